@@ -96,7 +96,9 @@ private:
         bool ok = QTest::qWaitFor([&] { return js.globalObject().property("calls").property("length").toInt() > 0; }, 30000);
         if (!ok)
             return {QStringLiteral("<no callback>")};
-        QTest::qWait(20);
+        // A second call already on its way lands here.
+        if (!TestSupport::settleTurns())
+            return {QStringLiteral("<work still running>")};
         const QJSValue calls = js.globalObject().property(QStringLiteral("calls"));
         if (calls.property("length").toInt() != 1)
             return {QStringLiteral("<called %1 times>").arg(calls.property("length").toInt())};
@@ -511,3 +513,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestAppCore)
 #include "tst_appcore.moc"
+#include "support/QueuedTurns.h"

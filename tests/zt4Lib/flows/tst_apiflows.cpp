@@ -185,7 +185,7 @@ private Q_SLOTS:
             QTRY_COMPARE(counted.count(), status == 200 ? 0 : 1);
         } else {
             QCOMPARE(m_backoffice->requestCount("POST", QStringLiteral("/terminal/v1/ping")), 1);
-            QTest::qWait(50);
+            QVERIFY(TestSupport::settleTurns());
             QCOMPARE(counted.count(), 0);
         }
     }
@@ -193,3 +193,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestApiFlows)
 #include "tst_apiflows.moc"
+#include "support/QueuedTurns.h"

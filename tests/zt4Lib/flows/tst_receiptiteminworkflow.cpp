@@ -207,14 +207,14 @@ private Q_SLOTS:
         TestSupport::JsCallback callback;
         core().dispatch(kFlow, {}, callback.function());
         QTRY_COMPARE(m_printer->prints().size(), 2);
-        QTest::qWait(50);
+        QVERIFY(TestSupport::settleTurns());
         QVERIFY(!inWork("k1") && !inWork("b1"));
         QCOMPARE(queuedCount(), 0);
 
         QVERIFY(exec("UPDATE receipt_item SET comment = ?, quantity = ? WHERE uuid = ?", {"без лука", 3, "k1"}));
         QVERIFY(m_printer->release(kBar));
         QTRY_VERIFY(inWork("b1"));
-        QTest::qWait(50);
+        QVERIFY(TestSupport::settleTurns());
         QVERIFY(!inWork("k1") && !inWork("k2"));
         QCOMPARE(callback.calls().size(), 0);
 
@@ -305,3 +305,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestReceiptItemInWorkFlow)
 #include "tst_receiptiteminworkflow.moc"
+#include "support/QueuedTurns.h"

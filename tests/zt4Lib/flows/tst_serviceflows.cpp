@@ -141,7 +141,7 @@ private Q_SLOTS:
             const QStringList lines = decodeEscPos(standin.connections().first()).lines;
             QVERIFY2(lines.contains(printed), qPrintable(lines.join('\n')));
         } else {
-            QTest::qWait(50);
+            QVERIFY(TestSupport::settleTurns());
             QCOMPARE(standin.connectionCount(), 0);
             const QList<RecordingPrintService::Print> prints = recorder.prints();
             QCOMPARE(prints.size(), printed.isEmpty() ? 0 : 1);
@@ -360,8 +360,9 @@ private Q_SLOTS:
         core().kktService()->factory()->adopt(device);
         addJournalRow(kTask, kktUuid, QStringLiteral("{}"), completed);
         QCOMPARE(answerTexts(dispatch(QStringLiteral("repeat_kkt_task"), args)), answer);
-        QTest::qWait(50);
-        QVERIFY(device->askedTasks().isEmpty());
+        QVERIFY(TestSupport::settleTurns());
+        QVERIFY(TestSupport::queueRunsDry(device));
+        QCOMPARE(device->taskNames(), QStringList{QStringLiteral("After")});
     }
 
     // Only the keys given change anything, and a value equal to the held one announces nothing.
@@ -448,7 +449,7 @@ private Q_SLOTS:
         QVERIFY(env().isOnline.value());
         QVERIFY(!core().services().apiService->isLogged());
         QTRY_COMPARE(backoffice.requestsTo(BackofficeStandin::syncOffPath).size(), 1);
-        QTest::qWait(100);
+        QVERIFY(TestSupport::settleTurns());
         QCOMPARE(backoffice.requestsTo(BackofficeStandin::syncOffPath).size(), 1);
     }
 
@@ -468,10 +469,11 @@ private Q_SLOTS:
                  (QStringList{"Не удалось удалить базу данных", "Таблицы базы данных остались на месте"}));
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM client")).toInt(), 1);
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM migrations")).toInt(), int(pointMigrations().size()));
-        QTest::qWait(200);
+        QVERIFY(TestSupport::settleTurns());
         QCOMPARE(backoffice.requestsTo(BackofficeStandin::syncOffPath).size(), 0);
     }
 };
 
 QTEST_MAIN(TestServiceFlows)
 #include "tst_serviceflows.moc"
+#include "support/QueuedTurns.h"

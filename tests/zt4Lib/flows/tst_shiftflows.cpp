@@ -388,7 +388,10 @@ private Q_SLOTS:
         QTRY_VERIFY(first->running.size() == 1 && second->running.size() == 1);
         QCOMPARE(sorted(registerLog()), (QStringList{"kkt-1 SyncDataTime", "kkt-2 SyncDataTime"}));
         first->answerRunning({});
-        QTest::qWait(300);
+        // While the flow waits for the second answer the pool is not idle: only this thread's
+        // turns pass. An opening queued on the first answer would have reached its register.
+        for (int turn = 0; turn < 4; ++turn)
+            QVERIFY(TestSupport::queuedTurn());
         QCOMPARE(registerLog().size(), 2);
         QVERIFY(!answer.isFinished());
         second->answerRunning({});
@@ -689,7 +692,7 @@ private Q_SLOTS:
         QCOMPARE(texts(dispatch("close_shift", args)), result);
         QCOMPARE(shiftChanges(), 0);
         QCOMPARE(count("shift WHERE closed_at IS NOT NULL"), 0);
-        QTest::qWait(100);
+        QVERIFY(TestSupport::settleTurns());
         QVERIFY(!terminal->calls.contains("compare"));
     }
 
@@ -720,7 +723,8 @@ private Q_SLOTS:
         // A refused reconciliation still prints what the terminal sent.
         QVERIFY(withSlip->answer({{"result", false}, {"print_lines", "СВЕРКА ИТОГОВ\r\nТЕРМИНАЛ 0042"}}));
         QTRY_COMPARE(printer.finishedCount(), 1);
-        QTest::qWait(300);
+        // The other two answered first: a slip of theirs would have gone before this one.
+        QVERIFY(TestSupport::settleTurns());
         QCOMPARE(printer.connectionCount(), 1);
         const EscPosJob job = decodeEscPos(printer.connections().first());
         QStringList lines;
@@ -964,8 +968,8 @@ private Q_SLOTS:
         older.is_fiscal = true;
         Q_EMIT core().syncDBService()->generalShiftCloseCarried(older);
         core().shiftCloseFollower()->resume();
-        TestSupport::settlePoolWork();
-        QTest::qWait(200);
+        QVERIFY(TestSupport::settleTurns());
+        QVERIFY(TestSupport::queueRunsDry(first));
         QVERIFY(first->open);
         QCOMPARE(questions, QStringList());
         QVERIFY(!registerLog().join(' ').contains("CloseShift"));
@@ -997,10 +1001,11 @@ private Q_SLOTS:
         QCOMPARE(count("shift WHERE closed_at IS NOT NULL"), 0);
         QVERIFY(env().generalShift.value().isOpened());
         QVERIFY(env().personalShift.value().isOpened());
-        QTest::qWait(100);
+        QVERIFY(TestSupport::settleTurns());
         QVERIFY(!terminal->calls.contains("compare"));
     }
 };
 
 QTEST_MAIN(TestShiftFlows)
 #include "tst_shiftflows.moc"
+#include "support/QueuedTurns.h"

@@ -341,7 +341,8 @@ private Q_SLOTS:
         const VoidFuture counted = model.update();
         const VoidFuture trimmed = model.removeOldEntity();
         QVERIFY(queued.isFinished() && counted.isFinished() && trimmed.isFinished());
-        QTest::qWait(0);
+        // A count handed back to this thread would have landed by now.
+        QVERIFY(TestSupport::settlePoolWork());
 
         QCOMPARE(model.rowCount(), 0);
         QVERIFY(!m_db->has(QStringLiteral("sync"), QStringLiteral("entity_uuid"), QStringLiteral("support")));
@@ -462,7 +463,8 @@ private Q_SLOTS:
         QCOMPARE(failed.load(), 0);
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM sync WHERE is_sync = 0")), kWriters * kWritesEach);
         QTRY_COMPARE(model.rowCount(), kWriters * kWritesEach);
-        QTest::qWait(50);
+        // A late recount handed back would have landed by now.
+        QVERIFY(TestSupport::settlePoolWork());
         QCOMPARE(model.rowCount(), kWriters * kWritesEach);
         QVERIFY2(overcount.isEmpty(), qPrintable(overcount));
     }
@@ -493,7 +495,8 @@ private Q_SLOTS:
         QVERIFY(TestSupport::waitFor(model.insertMqttSyncs({passedOn})));
 
         QTRY_COMPARE(model.rowCount(), 4);
-        QTest::qWait(20);
+        // A later announcement handed back would have landed by now.
+        QVERIFY(TestSupport::settlePoolWork());
         QCOMPARE(announced.size(), 1);
         QCOMPARE(announcedOn.first(), QThread::currentThread());
         const QList<Sync> rows = announced.first();
@@ -621,7 +624,7 @@ private Q_SLOTS:
         QVERIFY(TestSupport::waitFor(model.synced(sent + QStringList{QStringLiteral("unknown")})));
         QVERIFY(TestSupport::waitFor(model.mqttSynced({QStringLiteral("peer-1")})));
         QTRY_COMPARE(model.rowCount(), 1);
-        QTest::qWait(20);
+        QVERIFY(TestSupport::settlePoolWork());
         QCOMPARE(model.rowCount(), 1);
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM sync WHERE is_sync = 0 AND entity_uuid = 'c'")), 1);
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT is_sync FROM mqtt_sync WHERE uuid = 'peer-1'")), 1);
@@ -702,7 +705,7 @@ private Q_SLOTS:
         QVERIFY(m_db->exec(QStringLiteral("ALTER TABLE away RENAME TO sync")));
         QVERIFY(failed);
         QVERIFY(countFailed);
-        QTest::qWait(0);
+        QVERIFY(TestSupport::settlePoolWork());
         QCOMPARE(model.rowCount(), 0);
     }
 };

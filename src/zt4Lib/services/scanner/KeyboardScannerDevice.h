@@ -38,6 +38,8 @@ public:
     bool isCalibrating() const { return m_calibrating; }
     QList<KeyInput> gs1Keys() const { return m_gs1; }
     int pressTimeout() const { return m_pressTimer.interval(); }
+    // Keys are coming within the press timeout: the burst has not ended yet.
+    bool inBurst() const { return m_pressTimer.isActive(); }
 
     QByteArray replaceGs1(const QList<KeyInput> &inputs) const;
     bool hasRussianLetters(const QByteArray &bytes) const;

@@ -526,7 +526,8 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM keg_action")).toInt(), 1);
         // Only the committed spill reaches the other terminals.
         QVERIFY(QTest::qWaitFor([&] { return !announced.isEmpty(); }, 30000));
-        QTest::qWait(0);
+        // A later announcement handed back would have landed by now.
+        QVERIFY(TestSupport::settleTurns());
         QStringList announcedNames;
         for (const QList<QVariant> &signal : std::as_const(announced)) {
             for (const Sync &row : signal.at(0).value<QList<Sync>>())
@@ -743,3 +744,4 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestKegFlows)
 #include "tst_kegflows.moc"
+#include "support/QueuedTurns.h"

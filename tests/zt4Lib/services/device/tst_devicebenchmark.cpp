@@ -102,7 +102,8 @@ private Q_SLOTS:
         service.launchTest(cb.function());
         QVERIFY(cb.waitForCall());
         QVERIFY(settle());
-        QTest::qWait(50);
+        // A second answer the stage's end handed back would land here.
+        QVERIFY(TestSupport::settlePoolWork());
         const QVariantList calls = cb.calls();
         QCOMPARE(calls.size(), 1);
         const QVariantList args = calls.first().toList();
@@ -128,3 +129,4 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestDeviceBenchmark)
 #include "tst_devicebenchmark.moc"
+#include "support/TestSupport.h"

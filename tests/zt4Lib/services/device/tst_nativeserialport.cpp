@@ -125,7 +125,8 @@ private Q_SLOTS:
         QVERIFY(hub->subscribe(pty.slavePath, reader.get(), &Reader::onRead, &Reader::onError));
         reader.reset();
         pty.writeMaster("data");
-        QTest::qWait(100);
+        // Read by the hub: a call to the gone subscriber would have been made by now.
+        QVERIFY(QTest::qWaitFor([&] { return hub->readLast(pty.slavePath) == "data"; }, 30000));
         hub->close(pty.slavePath);
     }
     // A name the hub holds open answers false on a second open; the first

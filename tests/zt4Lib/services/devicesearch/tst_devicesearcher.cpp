@@ -73,6 +73,17 @@ private:
         return s;
     }
 
+    // Runs one pass of the search to its end: true when it found a device.
+    static bool passFinds(std::unique_ptr<DeviceSearcher> search)
+    {
+        QSignalSpy found(search.get(), &DeviceSearcher::deviceSearched);
+        QSignalSpy finished(search.get(), &DeviceSearcher::finished);
+        search->start();
+        const bool ended = finished.wait(30000);
+        search->stop();
+        return ended && !found.isEmpty();
+    }
+
 private Q_SLOTS:
     // The default search: the device ports in kind order, the pool's thread
     // count as chains, and the fixed kind words.
@@ -134,7 +145,8 @@ private Q_SLOTS:
         QCOMPARE(devices, (QList<QJsonObject>{networkDevice("127.0.0.1", kktPort, "Ккт"),
                                               networkDevice("127.0.0.1", printerPort, "Принтер")}));
         QVERIFY(devices.first().value("port").isDouble());
-        QTest::qWait(50);
+        // What the chains' last probes left queued has run.
+        QVERIFY(TestSupport::settleTurns());
         QCOMPARE(finished.size(), 1);
         // finished does not stop the search; the owner does, then starts again.
         QVERIFY(s->isStart());
@@ -191,7 +203,7 @@ private Q_SLOTS:
         s->start();
         QCOMPARE(finished.size(), 0);
         QVERIFY(finished.wait(30000));
-        QTest::qWait(50);
+        QVERIFY(TestSupport::settleTurns());
         QCOMPARE(finished.size(), 1);
         QCOMPARE(devicesOf(found), (QList<QJsonObject>{networkDevice("127.0.0.3", listener.serverPort(), "Неизвестное устройство")}));
         s->stop();
@@ -212,14 +224,16 @@ private Q_SLOTS:
         QSignalSpy finished(s.get(), &DeviceSearcher::finished);
         QSignalSpy stopped(s.get(), &DeviceSearcher::stopped);
         QSignalSpy changed(s.get(), &DeviceSearcher::isStartChanged);
+        // The first probe, to the silent address, is under way from start on.
         s->start();
-        QTest::qWait(100);
         s->stop();
         QVERIFY(!s->isStart());
         QCOMPARE(stopped.size(), 1);
         QCOMPARE(changed.size(), 2);
         QVERIFY(s->range().isEmpty());
-        QTest::qWait(3 * NetworkDeviceScanner::defaultTimeoutMs);
+        // The same pass searched again: once its silent probe has timed out and the listener
+        // is found, the stopped pass would have reported it too.
+        QVERIFY(passFinds(searcher({loopback("127.0.0.1")}, {silent.port(), listener.serverPort()}, 1)));
         QCOMPARE(found.size(), 0);
         QCOMPARE(finished.size(), 0);
 
@@ -228,7 +242,7 @@ private Q_SLOTS:
         QSignalSpy quickFound(quick.get(), &DeviceSearcher::deviceSearched);
         quick->start();
         quick->stop();
-        QTest::qWait(200);
+        QVERIFY(passFinds(searcher({loopback("127.0.0.1")}, {listener.serverPort()}, 1)));
         QCOMPARE(quickFound.size(), 0);
     }
 
@@ -282,7 +296,15 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!raw->isStart(), 30000);
         const qsizetype passes = starts.size();
         s->stop();
-        QTest::qWait(2 * interval);
+        // A search spaced the same way, started now, starts its second pass no sooner than
+        // the stopped one's next would have.
+        auto later = searcher({loopback("127.0.0.1")}, {printer.port()}, 1);
+        later->setPassIntervalMs(interval);
+        connect(later.get(), &DeviceSearcher::finished, later.get(), &DeviceSearcher::restart);
+        QSignalSpy laterStarts(later.get(), &DeviceSearcher::started);
+        later->start();
+        QTRY_VERIFY_WITH_TIMEOUT(laterStarts.size() >= 2, 30000);
+        later->stop();
         QCOMPARE(starts.size(), passes);
         QVERIFY(!s->isStart());
     }
@@ -324,3 +346,4 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestDeviceSearcher)
 #include "tst_devicesearcher.moc"
+#include "support/QueuedTurns.h"

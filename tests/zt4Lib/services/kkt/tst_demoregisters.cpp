@@ -68,9 +68,9 @@ private Q_SLOTS:
             QCOMPARE(device->type, QStringLiteral("atol"));
             QCOMPARE(device->data.value(QStringLiteral("is_mock")).toBool(), true);
         }
-        // Run again, nothing more is added.
+        // Run again, nothing more is added: its future ends only once every register it
+        // saves is listed, so a stray save would show now.
         QVERIFY(KktServiceFixture::finish(Kkt::DemoRegisters::provide(factory, f.env.get())));
-        QTest::qWait(100);
         QCOMPARE(factory->size(), 3);
 
         // Saved: a reload brings them back as simulated registers.

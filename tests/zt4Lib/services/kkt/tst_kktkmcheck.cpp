@@ -112,7 +112,8 @@ private Q_SLOTS:
         QFuture<void> cleared = m_check->clear();
         QVERIFY(QTest::qWaitFor([&] { return !up->running.isEmpty(); }, 30000));
         QVERIFY(QTest::qWaitFor([&] { return down->connectCalls >= Kkt::IDevice::connectAttempts; }, 30000));
-        QTest::qWait(300);
+        // What the second register's failed clear set going has run.
+        QVERIFY(TestSupport::settlePoolWork());
         // The clear still runs on the first register: nobody has the cancel yet.
         QVERIFY(!cleared.isFinished());
         QCOMPARE(down->askedTasks().size(), 0);
@@ -130,3 +131,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestKktKmCheck)
 #include "tst_kktkmcheck.moc"
+#include "support/TestSupport.h"

@@ -29,7 +29,9 @@ class TestKktScreens : public QObject
     {
         if (!cb.waitForCall())
             return {QStringLiteral("no call")};
-        QTest::qWait(20);
+        // A second call already on its way (posted, or on the pool) lands here.
+        if (!TestSupport::settlePoolWork())
+            return {QStringLiteral("work still running")};
         const QVariantList calls = cb.calls();
         if (calls.size() != 1)
             return {QStringLiteral("%1 calls").arg(calls.size())};
@@ -200,14 +202,24 @@ private Q_SLOTS:
             QCOMPARE(requestSpy.first().at(1).toString(), QStringLiteral("Синхронизировать время?"));
             requestSpy.first().at(2).value<std::function<void(bool)>>()(yes);
         }
-        QTest::qWait(400);
-        QStringList seenErrors;
-        for (const auto &e : errorSpy)
-            seenErrors << e.at(0).toString() + '|' + e.at(1).toString();
-        QStringList seenPushes;
-        for (const auto &p : pushSpy)
-            seenPushes << QString::number(int(p.at(0).value<PushType>())) + '|' + p.at(1).toString() + '|'
-                              + QString::number(p.at(2).toBool());
+        const auto seenErrorsOf = [&errorSpy] {
+            QStringList seen;
+            for (const auto &e : errorSpy)
+                seen << e.at(0).toString() + '|' + e.at(1).toString();
+            return seen;
+        };
+        const auto seenPushesOf = [&pushSpy] {
+            QStringList seen;
+            for (const auto &p : pushSpy)
+                seen << QString::number(int(p.at(0).value<PushType>())) + '|' + p.at(1).toString() + '|'
+                            + QString::number(p.at(2).toBool());
+            return seen;
+        };
+        QTRY_VERIFY(seenErrorsOf() == errors && seenPushesOf() == pushes && device->taskNames() == ran);
+        // Nothing more was on its way.
+        QVERIFY(TestSupport::settlePoolWork());
+        const QStringList seenErrors = seenErrorsOf();
+        const QStringList seenPushes = seenPushesOf();
         QCOMPARE(seenErrors, errors);
         QCOMPARE(seenPushes, pushes);
         QCOMPARE(device->taskNames(), ran);
@@ -333,12 +345,10 @@ private Q_SLOTS:
             form->setValueByName("address", QStringLiteral("http://127.0.0.1:9"));
         JsCallback cb;
         f->service->save(needCheck, cb.function());
-        if (calls) {
+        // A refused form answers nothing and starts nothing; a save answers once it is done.
+        if (calls)
             QVERIFY(cb.waitForCall());
-        } else {
-            QTest::qWait(300);
-        }
-        QTest::qWait(50);
+        QVERIFY(TestSupport::settlePoolWork());
         QCOMPARE(cb.calls().size(), calls);
         if (calls)
             QCOMPARE(cb.calls().first().toList(), QVariantList{});
@@ -368,3 +378,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestKktScreens)
 #include "tst_kktscreens.moc"
+#include "support/TestSupport.h"

@@ -48,14 +48,8 @@ class TestKktService : public QObject
             bodies << QJsonDocument::fromJson(row.toUtf8()).object();
         return bodies;
     }
-    // Lets queued notices and pool writes settle.
-    void settle() const
-    {
-        QTest::qWait(50);
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
-        QThreadPool::globalInstance()->waitForDone();
-    }
+    // Until the journal's pool writes and the notices they hand back have all run.
+    static bool settle() { return TestSupport::settlePoolWork(); }
 
 private Q_SLOTS:
     void init()
@@ -111,7 +105,7 @@ private Q_SLOTS:
                 QCOMPARE(e.errorCode(), errorCode);
             }
         }
-        settle();
+        QVERIFY(settle());
         for (int i = 0; i < devices.size(); ++i)
             QCOMPARE(devices.at(i)->taskNames().size(), ran.at(i));
     }
@@ -181,7 +175,7 @@ private Q_SLOTS:
                 Q_EMIT factory->deviceEndExecute("r1", parts.at(1), QJsonDocument(QJsonObject{{"fiscal", 1}}), code,
                                                  code ? QStringLiteral("Нет связи") : QString());
             }
-            settle();
+            QVERIFY(settle());
         }
         QCOMPARE(journalRows(), rows);
         QCOMPARE(f->service->pendingTaskCount(), notices.last().startsWith("start") ? 1 : 0);
@@ -205,7 +199,7 @@ private Q_SLOTS:
         RecordingKktDevice *device = f->addDevice("r1", "Бар", 1);
         device->reply = ScriptedKktDevice::Reply::FromPool;
         QVERIFY(KktServiceFixture::failureOf(f->service->exec(1, openShift())).isEmpty());
-        settle();
+        QVERIFY(settle());
         QCOMPARE(f->db->rows("SELECT kkt_uuid, kkt_name, name, is_completed FROM kkt_task"),
                  QStringList{"r1|Бар|OpenShift|1"});
         QCOMPARE(synced().size(), 1);
@@ -266,7 +260,7 @@ private Q_SLOTS:
         record.reset(); // the service works on its own copy
         const QString failed = KktServiceFixture::failureOf(future);
         QVERIFY2(failure.isEmpty() ? failed.isEmpty() : failed.startsWith(failure), qPrintable(failed));
-        settle();
+        QVERIFY(settle());
         QCOMPARE(f->db->rows("SELECT answer, error_code, error_message, is_completed, completed_at, updated_at "
                              "FROM kkt_task"),
                  QStringList{row});
@@ -296,7 +290,7 @@ private Q_SLOTS:
         record.is_completed = true;
         VoidFuture future = f->service->repeatTask("Бар", "t1", &record);
         QVERIFY(KktServiceFixture::failureOf(future).startsWith(QStringLiteral("Задача уже выполнена")));
-        settle();
+        QVERIFY(settle());
         QCOMPARE(device->taskNames().join(','), QString());
     }
 
@@ -373,7 +367,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return f->service->kktCount() == 1; }, 30000));
         QVERIFY(f->service->kktByLegalEntity(4));
         QVERIFY(!f->service->kktByLegalEntity(5));
-        settle();
+        QVERIFY(settle());
         QCOMPARE(pushes.size(), 0);
     }
     void runReportsAFailedLoad()
@@ -383,7 +377,7 @@ private Q_SLOTS:
         QSignalSpy pushes(f->service.get(), &IService::push);
         f->service->run();
         QVERIFY(QTest::qWaitFor([&] { return pushes.size() > 0; }, 30000));
-        settle();
+        QVERIFY(settle());
         QCOMPARE(pushes.size(), 1);
         QCOMPARE(pushes.first().at(0).value<PushType>(), PushType::Error);
         QVERIFY(pushes.first().at(1).toString().startsWith(QStringLiteral("Неудалось прочитать настройки ККТ: ")));
@@ -404,3 +398,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestKktService)
 #include "tst_kktservice.moc"
+#include "support/TestSupport.h"

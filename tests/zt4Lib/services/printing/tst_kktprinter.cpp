@@ -123,8 +123,17 @@ private Q_SLOTS:
         if (mode < 0) {
             QCOMPARE(finished.size(), 1);
             QCOMPARE(finished.first().at(1).toBool(), false);
-            QTest::qWait(150);
-            QCOMPARE(executed.size(), 0);
+            // The register runs its tasks in turn: once a task queued now has run, a print queued before would have too.
+            const QSharedPointer<Kkt::ITask> after(new Kkt::OpenCashDrawTask());
+            mock->addTask(after);
+            const auto ran = [&executed] {
+                QList<QSharedPointer<Kkt::ITask>> tasks;
+                for (const QList<QVariant> &args : std::as_const(executed))
+                    tasks << args.at(0).value<QSharedPointer<Kkt::ITask>>();
+                return tasks;
+            };
+            QTRY_VERIFY(ran().contains(after));
+            QCOMPARE(printTasks(ran()).size(), 0);
             return;
         }
         QTRY_COMPARE(finished.size(), 1);

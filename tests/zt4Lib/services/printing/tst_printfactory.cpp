@@ -382,7 +382,8 @@ private Q_SLOTS:
         QVERIFY(!printed.result());
         QVERIFY(!m_factory->getList().contains(dropped));
 
-        QTest::qWait(20);
+        // A deletion the drop asked for would be carried out here.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(alive);
         dropped->report(true);
         QTRY_VERIFY(!alive);

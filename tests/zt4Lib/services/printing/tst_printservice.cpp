@@ -226,7 +226,9 @@ private Q_SLOTS:
         FakePrinter *second = adopt("c", "zpl", {{"for_predcheck", true}});
         second->reply = FakePrinter::Reply::Held;
         QFuture<void> printed = m_service->print(bill);
-        QTest::qWait(20);
+        QTRY_COMPARE(first->printed.size(), 1);
+        // What the first printer's report set going has run.
+        QVERIFY(TestSupport::settlePoolWork());
         QVERIFY(!printed.isFinished());
         second->report(true);
         QCOMPARE(f->failureOf(printed), QString());
@@ -254,7 +256,7 @@ private Q_SLOTS:
                 lines << static_cast<const Printing::Text *>(primitive)->text;
         }
         QCOMPARE(lines, (QStringList{"ОПЛАТА", "СУММА: 10\\00"}));
-        QTest::qWait(20);
+        QVERIFY(TestSupport::settlePoolWork());
         QCOMPARE(pushes.size(), 0);
     }
 
@@ -276,7 +278,7 @@ private Q_SLOTS:
         FakePrinter *bills = adopt("a", "pos", {{"for_predcheck", true}});
         QSignalSpy pushes(m_service.get(), &PrintService::push);
         m_service->printAcquiringSlip(QStringLiteral("ОПЛАТА"));
-        QTest::qWait(50);
+        QVERIFY(TestSupport::settlePoolWork());
         QCOMPARE(bills->printed.size(), 0);
         QCOMPARE(pushes.size(), 0);
     }
@@ -328,7 +330,8 @@ private Q_SLOTS:
         QSignalSpy reset(m_service->factory(), &QAbstractItemModel::modelReset);
         m_service->run();
         QTRY_COMPARE(reset.size(), 1);
-        QTest::qWait(50);
+        // A demo printer saved after the load would be listed once this has run.
+        QVERIFY(TestSupport::settlePoolWork());
         QCOMPARE(m_service->factory()->rowCount(), 1);
         qunsetenv(PrintService::demoPrinterVariable);
     }
@@ -359,3 +362,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestPrintService)
 #include "tst_printservice.moc"
+#include "support/TestSupport.h"

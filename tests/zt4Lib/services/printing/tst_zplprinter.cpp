@@ -190,8 +190,8 @@ private Q_SLOTS:
         printer->print(QSharedPointer<LabelDocument>::create(kLabel));
         printer->print(QSharedPointer<LabelDocument>::create(kLabel));
         printer.reset();
-        QThreadPool::globalInstance()->waitForDone();
-        QTest::qWait(50);
+        // The sends on the pool have ended and what they handed back has landed.
+        QVERIFY(TestSupport::settlePoolWork());
         QCOMPARE(finished.size(), 0);
         QVERIFY(QTest::qWaitFor([this] { return m_standin->finishedCount() == 1; }, 30000));
         QCOMPARE(m_standin->connectionCount(), 1);
@@ -200,3 +200,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestZplPrinter)
 #include "tst_zplprinter.moc"
+#include "support/TestSupport.h"

@@ -32,6 +32,19 @@ inline bool deliver(PtyPeer &peer, const QByteArray &chunk)
         [&] { return NativeSerialPort::instance()->readLast(peer.portPath()) == chunk; }, 30000);
 }
 
+// What the terminal has written on the line so far: a marker the test writes
+// through the same port after it comes in behind it.
+inline QByteArray writtenSoFar(PtyPeer &peer)
+{
+    const QByteArray marker = QByteArrayLiteral("\xFE-marker-\xFE");
+    NativeSerialPort::instance()->write(peer.portPath(), marker);
+    if (!QTest::qWaitFor([&] { return peer.received().endsWith(marker); }, 30000))
+        return QByteArrayLiteral("(the marker never came)");
+    QByteArray written = peer.takeReceived();
+    written.chop(marker.size());
+    return written;
+}
+
 // The answer, or null when the request failed or is still waiting.
 inline WeightAnswer answerOf(const QFuture<WeightAnswer> &future)
 {

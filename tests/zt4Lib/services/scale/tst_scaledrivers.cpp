@@ -107,8 +107,7 @@ private Q_SLOTS:
         const QFuture<WeightAnswer> answer = scale.weight();
         QVERIFY(answer.isFinished());
         QCOMPARE(failureOf(answer), QStringLiteral("Неизвестный режим измерения"));
-        QTest::qWait(50);
-        QCOMPARE(peer.received(), QByteArray());
+        QCOMPARE(writtenSoFar(peer), QByteArray());
     }
 
     // Passive: 05, 06, 11, then one frame answers every waiting request.
@@ -124,8 +123,7 @@ private Q_SLOTS:
 
         // Anything but the acknowledge is dropped and the requests wait.
         QVERIFY(deliver(peer, "\x15"));
-        QTest::qWait(50);
-        QCOMPARE(peer.received(), QByteArray());
+        QCOMPARE(writtenSoFar(peer), QByteArray());
         QVERIFY(deliver(peer, "\x06"));
         QVERIFY(peer.waitForReceived(1));
         QCOMPARE(peer.takeReceived(), QByteArray("\x11"));
@@ -147,8 +145,8 @@ private Q_SLOTS:
         QVERIFY(peer.waitForReceived(1));
         QVERIFY(deliver(peer, "\x06"));
         QVERIFY(peer.waitForReceived(2));
+        // Read by the scale once delivered: an answer would be in by now.
         QVERIFY(deliver(peer, CasMPeer::frameOf(9.0, true) + "abc"));
-        QTest::qWait(50);
         QVERIFY(!c.isFinished());
         // A request after the go-ahead drops the frame being gathered.
         QVERIFY(deliver(peer, frame.left(4)));
@@ -628,7 +626,13 @@ private Q_SLOTS:
         scale.reset();
         QVERIFY(answer.isCanceled());
         peer.write(MassaKPeer::frameOf(1, 1, true, false));
-        QTest::qWait(WeightRequests::replyTimeoutMs + 200);
+        // A request made now on a silent scale runs out: the dropped one's time-out would have too.
+        PtyPeer silentLine;
+        MassaKScaleDevice silent(settings("massak", silentLine.portPath()));
+        QVERIFY(silent.connect());
+        const QFuture<WeightAnswer> later = silent.weight();
+        QVERIFY(QTest::qWaitFor([&] { return later.isFinished(); }, 30000));
+        QCOMPARE(failureOf(later), QStringLiteral("Весы не отвечают"));
         QCOMPARE(answerOf(answer), WeightAnswer());
     }
 };

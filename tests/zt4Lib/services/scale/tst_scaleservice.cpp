@@ -28,6 +28,17 @@ private:
     QJSValue m_cb;
 
     QString answers() const { return m_engine->evaluate("JSON.stringify(answers)").toString(); }
+    // Two rounds of a scale test made now: one made before it that still asks has asked by then.
+    static bool twoRoundsLater()
+    {
+        PtyPeer line;
+        CasMScaleDevice scale(ScaleTest::settings("casm", line.portPath(), "9600", "active"));
+        if (!scale.connect())
+            return false;
+        TestScale witness(&scale);
+        QSignalSpy rounds(&witness, &TestScale::scaleChanged);
+        return QTest::qWaitFor([&] { return rounds.size() >= 2; }, 30000);
+    }
 
     void run()
     {
@@ -144,7 +155,7 @@ private Q_SLOTS:
         test->accepted();
         const int seen = int(weights.size());
         peer.setWeight(2.0);
-        QTest::qWait(3 * TestScale::periodMs);
+        QVERIFY(twoRoundsLater());
         QCOMPARE(weights.size(), seen);
 
         // Edited and saved without a check: the test goes, nothing is emitted.
@@ -168,7 +179,7 @@ private Q_SLOTS:
         TestScale test(saved.result());
         auto removed = m_service->factory()->remove(saved.result()->uuid);
         QVERIFY(TestSupport::waitFor(removed));
-        QTest::qWait(2 * TestScale::periodMs);
+        QVERIFY(twoRoundsLater());
         QCOMPARE(test.scale(), 0.0);
     }
 
@@ -179,7 +190,7 @@ private Q_SLOTS:
         CasMScaleDevice unknownMode(ScaleTest::settings("casm", peer.portPath(), "9600", "Active"));
         TestScale test(&unknownMode);
         QSignalSpy weights(&test, &TestScale::scaleChanged);
-        QTest::qWait(3 * TestScale::periodMs);
+        QVERIFY(twoRoundsLater());
         QCOMPARE(weights.size(), 0);
         QCOMPARE(test.scale(), 0.0);
         test.rejected();
@@ -194,7 +205,8 @@ private Q_SLOTS:
         m_service->run();
         QVERIFY(pushes.isEmpty());
         QTRY_COMPARE(pushes.size(), 1);
-        QTest::qWait(200);
+        // A further attempt already set going would have run by now.
+        QVERIFY(TestSupport::settlePoolWork());
         QCOMPARE(pushes.size(), 1);
         QCOMPARE(pushes.first().at(0).value<PushType>(), PushType::Error);
         QVERIFY(pushes.first().at(1).toString().startsWith("Неудалось прочитать настройки весов: "));
@@ -219,7 +231,6 @@ private Q_SLOTS:
         // A terminal that has one keeps it alone.
         run();
         QTRY_VERIFY(TestSupport::settlePoolWork());
-        QTest::qWait(50);
         QCOMPARE(m_service->factory()->rowCount(), 1);
         qunsetenv(ScaleService::demoScaleVariable);
     }

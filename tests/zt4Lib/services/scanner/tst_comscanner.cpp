@@ -4,9 +4,15 @@
 
 #include "SerialScannerPeer.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
@@ -15,6 +21,19 @@ bool sent(SerialScannerPeer &line, const QByteArray &bytes)
 {
     line.write(bytes);
     return line.isValid();
+}
+
+// Bytes on the line the terminal's port has not read yet (the port's input queue).
+int unreadBytes(const QString &port)
+{
+    const int fd = ::open(QFile::encodeName(port).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    int queued = -1;
+    if (::ioctl(fd, TIOCINQ, &queued) != 0)
+        queued = -1;
+    ::close(fd);
+    return queued;
 }
 
 QByteArrayList codes(const QSignalSpy &spy)
@@ -98,17 +117,19 @@ private Q_SLOTS:
         QCOMPARE(codes(scans), QByteArrayList({"0104600000000001\x1D" "93ab\r\n", "4600000000002"}));
     }
 
-    // With a scan delay, chunks 30 ms apart are one code, the carriage return included.
+    // With a scan delay, chunks read one by one within it are one code, the carriage return included.
     void aBurstIsOneCode()
     {
         SerialScannerPeer line;
         QVERIFY(line.isValid());
-        ComScannerDevice device(settingsFor(line.portPath(), "100"));
+        // Longer than a loaded machine takes between two reads.
+        ComScannerDevice device(settingsFor(line.portPath(), "1500"));
         QSignalSpy scans(&device, &IScannerDevice::textScanned);
         QVERIFY(device.connect());
         for (const QByteArray &chunk : {QByteArray("0104"), QByteArray("6000"), QByteArray("0001\r")}) {
             QVERIFY(sent(line, chunk));
-            QTest::qWait(30);
+            // Each chunk is read alone before the next goes on the line.
+            QVERIFY(QTest::qWaitFor([&] { return unreadBytes(line.slavePath()) == 0; }, 30000));
         }
         QCOMPARE(scans.size(), 0);
         QTRY_COMPARE(scans.size(), 1);
@@ -130,7 +151,9 @@ private Q_SLOTS:
         QVERIFY(!second.connect());
         QVERIFY(sent(line, "123"));
         QTRY_COMPARE(secondScans.size(), 1);
-        QTest::qWait(50);
+        // A later chunk on the line: once it is read, the first would have had the earlier one.
+        QVERIFY(sent(line, "456"));
+        QTRY_COMPARE(secondScans.size(), 2);
         QCOMPARE(firstScans.size(), 0);
     }
 

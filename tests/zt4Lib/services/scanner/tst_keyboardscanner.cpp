@@ -130,17 +130,17 @@ private Q_SLOTS:
         device.connect();
         QSignalSpy scans(&device, &IScannerDevice::textScanned);
         type(keys("12345"));
-        QTest::qWait(100);
+        QTRY_VERIFY(!device.inBurst());
         QCOMPARE(scans.size(), 0);
         // The same six keys, each after the burst timer has run out.
         for (const Key &k : keys("123456")) {
             type({k});
-            QTest::qWait(60);
+            QTRY_VERIFY(!device.inBurst());
         }
         QCOMPARE(scans.size(), 0);
         // Two fast bursts apart are two codes.
         type(keys("111111"));
-        QTest::qWait(100);
+        QTRY_VERIFY(!device.inBurst());
         type(keys("222222"));
         QTRY_COMPARE(scans.size(), 2);
         QCOMPARE(scans.at(0).first().toByteArray(), QByteArray("111111"));
@@ -163,7 +163,7 @@ private Q_SLOTS:
             release(a, true);
         }
         release(a);
-        QTest::qWait(150);
+        QTRY_VERIFY(!device.inBurst());
         QCOMPARE(scans.size(), 0);
 
         const Key shift{Qt::Key_Shift, QString(), Qt::ShiftModifier};
@@ -187,7 +187,8 @@ private Q_SLOTS:
         QSignalSpy firstScans(&first, &IScannerDevice::textScanned);
         QSignalSpy secondScans(&second, &IScannerDevice::textScanned);
         type(keys("000000"));
-        QTest::qWait(100);
+        // No burst began, and a code comes only at a burst's end.
+        QVERIFY(!first.inBurst() && !second.inBurst());
         QCOMPARE(firstScans.size() + secondScans.size(), 0);
 
         first.connect();

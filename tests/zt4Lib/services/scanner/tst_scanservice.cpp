@@ -2,6 +2,7 @@
 #include "env/AppEnv.h"
 #include "services/kkt/base/BluetoothDiscovery.h"
 #include "services/scanner/CalibrateScanner.h"
+#include "services/scanner/KeyboardScannerDevice.h"
 #include "services/scanner/ScanService.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/SettingsFixtures.h"
@@ -201,7 +202,8 @@ private Q_SLOTS:
         QSignalSpy pushes(m_service.get(), &IService::push);
         m_service->run();
         QVERIFY(pushes.wait(30000));
-        QTest::qWait(200);
+        // A retry already set going would have run by now.
+        QVERIFY(TestSupport::settlePoolWork());
         QCOMPARE(pushes.size(), 1);
         QCOMPARE(pushes.first().at(0).value<PushType>(), PushType::Error);
         QVERIFY2(pushes.first().at(1).toString().startsWith("Неудалось прочитать настройки сканеров: "),
@@ -242,7 +244,8 @@ private Q_SLOTS:
         else
             m_service->remove(uuid, cb);
         QTRY_COMPARE(calls("answers").size(), expected.size());
-        QTest::qWait(50);
+        // A further answer already on its way lands here.
+        QVERIFY(TestSupport::settlePoolWork());
         QCOMPARE(calls("answers"), expected);
         QCOMPARE(tests.size(), 0);
         QCOMPARE(m_service->testScanner(), nullptr);
@@ -266,7 +269,7 @@ private Q_SLOTS:
         m_service->add();
         QVERIFY(SettingsFixtures::editRow(m_service->settings(), "Название", QString()));
         m_service->save(false, callback("invalid"));
-        QTest::qWait(50);
+        QVERIFY(TestSupport::settlePoolWork());
         QVERIFY(calls("invalid").isEmpty());
         QCOMPARE(m_service->factory()->rowCount(), 0);
 
@@ -322,8 +325,12 @@ private Q_SLOTS:
         QVERIFY(calibration);
         // Only the calibrated scanner stops delivering codes.
         QSignalSpy scans(m_service.get(), &ScanService::textScanned);
+        auto *calibrated = qobject_cast<KeyboardScannerDevice *>(m_service->factory()->byUuid("k-2"));
+        QVERIFY(calibrated);
+        QSignalSpy calibrationBursts(calibrated, &KeyboardScannerDevice::keyInputed);
         typeBurst("123456");
-        QTest::qWait(150);
+        // The burst has ended when the calibrated scanner hands it over; a scan would have come with it.
+        QVERIFY(calibrationBursts.wait(30000));
         QCOMPARE(scans.size(), 0);
     }
 

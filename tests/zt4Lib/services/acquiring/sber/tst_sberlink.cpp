@@ -190,9 +190,13 @@ private Q_SLOTS:
         QCOMPARE(m_link->lastResult(), QJsonObject());
         QVERIFY(!m_link->isConnected());
         QCOMPARE(log.lines(Logger::Critical).size(), 1);
-        // Whatever the terminal still sends reaches no operation.
-        QTest::qWait(200);
-        QCOMPARE(done.size() + failed.size(), 1);
+        // Whatever the terminal still sends reaches no operation: a next operation, answered
+        // in steps as far apart, ends after the terminal's last step for the failed one.
+        m_terminal->enqueue(steps({approval.left(5), approval.mid(5)}));
+        m_link->pushMessage(requestFrame("PUR"), "purchase");
+        QVERIFY(done.wait(30000));
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(failed.size(), 1);
     }
 
     // Answers of 128 bytes and more: the frame's two length bytes and the

@@ -171,8 +171,6 @@ private Q_SLOTS:
         QSignalSpy changed(m_device.get(), &IAcquiringDevice::changed);
         AcquiringResponse response;
         QCOMPARE(acquiringOutcome(m_device->purchase(12345, {}), &response), failure);
-        QTest::qWait(askMs);
-        QCOMPARE(m_terminal->requests().size(), requestsSent);
         if (failure == 0) {
             QVERIFY(response.getResult());
             QCOMPARE(response.getErrorCode(), 1);
@@ -190,19 +188,31 @@ private Q_SLOTS:
             QCOMPARE(terminalIdOf(m_terminal->requests().first()), QByteArray("T1"));
             QCOMPARE(terminalIdOf(m_terminal->requests().last()), QByteArray("T7"));
         }
+        // A later payment whose first request the terminal leaves unacknowledged is sent again
+        // only after the ask time: a request of the first payment still to come has come by then.
+        m_terminal->enqueue(reply({}, true));
+        m_terminal->enqueue(reply({Standin::finalAnswer(5, m_device->terminalId().toLatin1())}));
+        QCOMPARE(acquiringOutcome(m_device->purchase(100, {})), int(AcquiringError::TerminalError));
+        QCOMPARE(m_terminal->requests().size(), requestsSent + 2);
     }
 
     void queuedOperationsGoOneAtATime()
     {
-        m_terminal->setResponder(Standin::approving(100));
+        QFuture<AcquiringResponse> first;
+        // Whether a request came while the first operation was still waiting for its answer.
+        bool overlapped = false;
+        int asked = 0;
+        m_terminal->setResponder([&, approve = Standin::approving(100)](const Standin::Fields &request) {
+            if (++asked > 1 && !first.isFinished())
+                overlapped = true;
+            return approve(request);
+        });
         makeTcpDevice();
         QFuture<AcquiringResponse> second;
-        const QFuture<AcquiringResponse> first = m_device->purchase(100, {});
+        first = m_device->purchase(100, {});
         // The second comes from the pool, as a payment command's call does.
         QtConcurrent::run([this, &second] { second = m_device->refund(200, QStringLiteral("SS000001"), {}); })
             .waitForFinished();
-        QTest::qWait(50);
-        QCOMPARE(m_terminal->requests().size(), 1);
         AcquiringResponse a;
         AcquiringResponse b;
         QCOMPARE(acquiringOutcome(first, &a), 0);
@@ -211,6 +221,7 @@ private Q_SLOTS:
         QCOMPARE(b.getTransactionSum(), 2.0);
         QVERIFY(a.getTransactionId() != b.getTransactionId());
         QCOMPARE(m_terminal->requests().size(), 2);
+        QVERIFY(!overlapped);
         QCOMPARE(Standin::field(m_terminal->requests().last(), 0x19), QByteArray("29"));
     }
 

@@ -5,6 +5,7 @@
 #include "SmartSaleTerminalStandin.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 
 using Standin = SmartSaleTerminalStandin;
@@ -228,12 +229,17 @@ private Q_SLOTS:
         QCOMPARE(m_link->lastResult(),
                  QJsonObject({{"errorCode", -94}, {"errorString", SmartSale::IDriver::tooLongText()}}));
         QVERIFY(QTest::qWaitFor([&] { return m_terminal->controlBytes().endsWith('\x04'); }, 30000));
-        // The line is closed: the terminal stops long before its 400 parts.
+        // The line is closed: the terminal stops long before its 400 parts. It sends one
+        // part a turn of a 1 ms timer: a turn of the test's own, started after, ends after it.
+        const auto terminalTurn = [] {
+            bool turned = false;
+            QTimer::singleShot(1, Qt::PreciseTimer, [&turned] { turned = true; });
+            return QTest::qWaitFor([&turned] { return turned; }, 30000);
+        };
         QVERIFY(QTest::qWaitFor(
             [&] {
                 const int sent = m_terminal->partsSent();
-                QTest::qWait(100);
-                return m_terminal->partsSent() == sent;
+                return terminalTurn() && m_terminal->partsSent() == sent;
             },
             30000));
         QVERIFY2(m_terminal->partsSent() < 100, qPrintable(QString::number(m_terminal->partsSent())));

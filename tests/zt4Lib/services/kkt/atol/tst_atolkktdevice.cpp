@@ -225,7 +225,8 @@ private Q_SLOTS:
         QVERIFY(!pending.isFinished());
         device.reset();
         QVERIFY(pending.isFinished());
-        QTest::qWait(400);
+        // The library's call ends on its worker, and what it hands back lands, before the test ends.
+        QVERIFY(TestSupport::settlePoolWork());
     }
 
     void noDriverLibrary()
@@ -526,7 +527,8 @@ private Q_SLOTS:
             const Answer answer = answerOf(checked);
             QCOMPARE(answer.errorCode, -3);
             const int sent = int(AtolDriverStandin::processed().size());
-            QTest::qWait(300);
+            // Every step of the check runs on a pool worker, its pause too: an idle pool has none left.
+            QVERIFY(TestSupport::settlePoolWork());
             QVERIFY(AtolDriverStandin::processed().size() <= sent + 1);
             QVERIFY(!AtolDriverStandin::processed().contains(QStringLiteral("declineMarkingCode")));
         } else {
@@ -541,3 +543,4 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestAtolKktDevice)
 #include "tst_atolkktdevice.moc"
+#include "support/TestSupport.h"

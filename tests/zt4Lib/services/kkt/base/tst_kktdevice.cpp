@@ -283,7 +283,8 @@ private Q_SLOTS:
             QCOMPARE(queued.result().error, QStringLiteral("Невозможно установить соединение с ККТ Зал"));
             QCOMPARE(connecting.result().errorCode, -3);
             QVERIFY(!running.isFinished());
-            QTest::qWait(10);
+            // A deletion the retirement asked for would be carried out here.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QVERIFY(alive);
             device->answerRunning({QJsonObject{{"ok", true}}, 0, QString()});
             QVERIFY(running.isFinished());

@@ -206,7 +206,8 @@ private Q_SLOTS:
         QJsonObject changed = mockSettings("Бар 2", 5);
         changed.insert("uuid", uuid);
         QSignalSpy dataChanged(m_factory.get(), &QAbstractItemModel::dataChanged);
-        QTest::qWait(1100);
+        // A later second, so the change's stamp differs from the creation's.
+        QTRY_VERIFY(QDateTime::currentSecsSinceEpoch() > createdAt);
         IDevice *replaced = waitFor(m_factory->upsert(changed));
         QVERIFY(replaced);
         QCOMPARE(replaced->uuid, uuid);
@@ -252,7 +253,8 @@ private Q_SLOTS:
         QCOMPARE(failureOf(m_factory->upsert(settings)), failure);
         QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM kkt"), 1);
         QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM sync"), 0);
-        QTest::qWait(10);
+        // A deletion the refusal asked for would be carried out here.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(kept);
         QCOMPARE(m_factory->byUuid("kept"), kept.data());
     }

@@ -151,12 +151,19 @@ private Q_SLOTS:
     void oneAtATime()
     {
         m_register->script(QStringLiteral("OpenTurn"), {Script::Delay, 600, {}, {}});
+        // What the register had been sent when the first answer came, before the next is dispatched.
+        int reportsAtFirstEnd = -1;
+        QObject watching;
+        connect(m_device, &IDevice::taskEndExecute, &watching, [&] {
+            if (reportsAtFirstEnd < 0)
+                reportsAtFirstEnd = int(m_register->requests(QStringLiteral("StateReport")).size());
+        });
         const QFuture<IDevice::PromiseAnswer> first = m_device->addTask(QSharedPointer<Kkt::ITask>(new Kkt::OpenShiftTask(QString(), QString())));
         QTRY_COMPARE(m_register->requests(QStringLiteral("OpenTurn")).size(), 1);
         const QFuture<IDevice::PromiseAnswer> second = m_device->addTask(QSharedPointer<Kkt::ITask>(new Kkt::XReportTask(QString(), QString())));
-        QTest::qWait(300);
-        QCOMPARE(m_register->requests(QStringLiteral("StateReport")).size(), 0);
         QVERIFY(finish(first) && finish(second));
+        QCOMPARE(reportsAtFirstEnd, 0);
+        QCOMPARE(m_register->requests(QStringLiteral("StateReport")).size(), 1);
         QCOMPARE(first.result().errorCode, 0);
         QCOMPARE(second.result().errorCode, 0);
     }

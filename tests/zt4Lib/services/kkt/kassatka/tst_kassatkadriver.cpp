@@ -146,8 +146,10 @@ private Q_SLOTS:
         QVERIFY(future.isFinished());
         QCOMPARE(future.result().errorCode, -9);
         QVERIFY(future.result().body.isEmpty() && future.result().errorText.isEmpty());
-        QTest::qWait(50);
-        QCOMPARE(m_register->requests().size(), 0);
+        // A command after it on the same driver: once its answer is in, the register has all it was sent.
+        QCOMPARE(run(driver, QStringLiteral("StateReport"), QJsonObject{{"Password", 30}}).errorCode, 0);
+        QCOMPARE(m_register->requests().size(), 1);
+        QCOMPARE(m_register->requests(QStringLiteral("StateReport")).size(), 1);
     }
 
     // How a finished reply becomes an answer.

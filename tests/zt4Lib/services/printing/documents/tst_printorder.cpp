@@ -5,7 +5,7 @@
 #include "support/PrintOrderFixtures.h"
 #include "support/TestSupport.h"
 
-#include <QDeadlineTimer>
+#include <QSemaphore>
 #include <QTest>
 #include <QThread>
 
@@ -18,6 +18,18 @@ using Printing::PrintRecipeChange;
 // The order print loader on a real migrated database: the order's names, its
 // lines of every state with their menu data and modifier lines, the cut by
 // department, and the failures.
+namespace {
+
+// Blocks this thread, its event loop not running, until the future has ended (30 s at most).
+bool blockUntilFinished(QFuture<void> future)
+{
+    const auto ended = std::make_shared<QSemaphore>();
+    future.then(QtFuture::Launch::Sync, [ended](QFuture<void>) { ended->release(); });
+    return ended->tryAcquire(1, 30000);
+}
+
+} // namespace
+
 class TestPrintOrder : public QObject
 {
     Q_OBJECT
@@ -31,10 +43,7 @@ private:
     static QString load(PrintOrder &order, const QString &uuid, WaitMode mode, QString *failureKind = nullptr)
     {
         const auto outcome = [&](QFuture<void> future) -> QString {
-            QDeadlineTimer deadline(10000);
-            while (!future.isFinished() && !deadline.hasExpired())
-                QThread::msleep(2);
-            if (!future.isFinished())
+            if (!blockUntilFinished(future))
                 return QStringLiteral("not finished");
             try {
                 future.waitForFinished();
@@ -177,10 +186,7 @@ private Q_SLOTS:
         PrintReceiptItem item(row);
         QVERIFY(!item.isChange());
         QFuture<void> done = item.init();
-        QDeadlineTimer deadline(10000);
-        while (!done.isFinished() && !deadline.hasExpired())
-            QThread::msleep(2);
-        QVERIFY(done.isFinished());
+        QVERIFY(blockUntilFinished(done));
         QStringList names;
         for (const PrintRecipeChange &change : item.listRecipe())
             names << change.name;

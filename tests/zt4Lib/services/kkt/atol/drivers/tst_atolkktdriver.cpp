@@ -207,9 +207,11 @@ private Q_SLOTS:
         auto connecting = std::make_unique<AtolKkt_Driver>(AtolDriverStandin::path(), nullptr);
         connecting->atolConnect();
         connecting.reset();
-        QTest::qWait(400);
+        // The open ends on its worker without the driver, before the test ends.
+        QVERIFY(TestSupport::settlePoolWork());
     }
 };
 
 QTEST_GUILESS_MAIN(TestAtolKktDriver)
 #include "tst_atolkktdriver.moc"
+#include "support/TestSupport.h"
