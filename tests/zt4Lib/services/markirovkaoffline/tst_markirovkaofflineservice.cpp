@@ -8,6 +8,7 @@
 #include <QJSEngine>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using TestSupport::waitFor;
 
@@ -238,8 +239,17 @@ void TestMarkirovkaOfflineService::configurationChanges()
     QVERIFY(!point.service.isEnableByLegalEnityId(1));
     TestSupport::settlePoolWork();
     const int polls = point.first.server()->requestCount();
+    // A poll timer still running restarts at the new interval: before each round of a timer of the
+    // same interval started after it, it would have polled, and its calls end on the pools.
     point.service.setStatusIntervalMs(50);
-    QTest::qWait(300);
+    int rounds = 0;
+    QTimer after;
+    after.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&after, &QTimer::timeout, [&rounds] { ++rounds; });
+    after.start(50);
+    QTRY_VERIFY_WITH_TIMEOUT(rounds >= 3, 30000);
+    after.stop();
+    QVERIFY(TestSupport::settlePoolWork());
     QCOMPARE(point.first.server()->requestCount(), polls);
 }
 
