@@ -1,6 +1,6 @@
 #include "services/contact/ContactWatch.h"
 
-#include "support/QueuedBarrier.h"
+#include "support/Barriers.h"
 
 #include <QSignalSpy>
 #include <QTest>

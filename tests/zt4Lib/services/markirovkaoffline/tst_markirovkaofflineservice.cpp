@@ -1,6 +1,7 @@
 #include "LocalModuleStandin.h"
 #include "env/AppEnv.h"
 #include "services/markirovkaoffline/MarkirovkaOfflineService.h"
+#include "support/Barriers.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/ReferenceFixtures.h"
 #include "support/TestSupport.h"
@@ -8,7 +9,6 @@
 #include <QJSEngine>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 using TestSupport::waitFor;
 
@@ -239,16 +239,10 @@ void TestMarkirovkaOfflineService::configurationChanges()
     QVERIFY(!point.service.isEnableByLegalEnityId(1));
     TestSupport::settlePoolWork();
     const int polls = point.first.server()->requestCount();
-    // A poll timer still running restarts at the new interval: before each round of a timer of the
-    // same interval started after it, it would have polled, and its calls end on the pools.
+    // A poll timer still running restarts at the new interval: it would have polled by the rounds
+    // of a timer of the same interval started after it, and its calls end on the pools.
     point.service.setStatusIntervalMs(50);
-    int rounds = 0;
-    QTimer after;
-    after.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&after, &QTimer::timeout, [&rounds] { ++rounds; });
-    after.start(50);
-    QTRY_VERIFY_WITH_TIMEOUT(rounds >= 3, 30000);
-    after.stop();
+    QVERIFY(TestSupport::timerRounds(50, 3));
     QVERIFY(TestSupport::settlePoolWork());
     QCOMPARE(point.first.server()->requestCount(), polls);
 }

@@ -1,7 +1,7 @@
 #include "support/MosquittoBroker.h"
 
 #include "services/mqtt/MqttClient.h"
-#include "support/QueuedBarrier.h"
+#include "support/Barriers.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -9,8 +9,8 @@
 #include "services/api/ZTAPI.h"
 #include "repositories/EntityRepo.h"
 #include "services/syncDB/HttpSyncDBService.h"
+#include "support/Barriers.h"
 #include "support/MigratedPointDatabase.h"
-#include "support/QueuedBarrier.h"
 #include "support/SyncDbBackOffice.h"
 #include "support/TestSupport.h"
 
