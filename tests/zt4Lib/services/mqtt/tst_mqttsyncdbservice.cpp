@@ -802,7 +802,10 @@ private Q_SLOTS:
         speaker.publish({change("order", "o-next", {{"uuid", "o-next"}, {"shift_uuid", "s"}, {"updated_at", 1700000600}})});
         QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 2, 30000);
         QCOMPARE(heard.at(1).at(0).toJsonObject().value("order")[0]["uuid"].toString(), QStringLiteral("o-next"));
-        QTRY_COMPARE(m_observer->on(kPointTopic, cutOneSpeaks ? "tr-bbbb" : "tr-aaaa").size(), 2);
+        const QString from = cutOneSpeaks ? QStringLiteral("tr-bbbb") : QStringLiteral("tr-aaaa");
+        QTRY_COMPARE(m_observer->on(kPointTopic, from).size(), 2);
+        QCOMPARE(m_observer->on(kPointTopic, from).at(1).value("content")["order"][0]["uuid"].toString(),
+                 QStringLiteral("o-next"));
     }
 
     // What this terminal queued while no start of it reached the broker (changes still queued for
