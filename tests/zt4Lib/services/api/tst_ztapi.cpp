@@ -310,8 +310,11 @@ private Q_SLOTS:
         QVERIFY(failureOf<AppException>(future).has_value());
         QCOMPARE(failureOf<NetworkException>(future).has_value(), networkFailure);
         QCOMPARE(errors.count(), networkFailure ? 1 : 0);
-        QTest::qWait(50);
-        QCOMPARE(server->requestCount(), 0);
+        // A ping sent after it and answered: a request the upload had sent would have come first.
+        client.setHost(server->hostAndPort());
+        QVERIFY(TestSupport::waitFor(client.requestPing(), 30000));
+        QCOMPARE(server->requestCount(), 1);
+        QCOMPARE(server->requests().first().path, BackofficeStandin::pingPath);
     }
 
     void followsEnvironment()

@@ -107,6 +107,15 @@ private:
         server->clearScripts();
     }
 
+    // A ping after the calls, its script dropped so that the peer answers it at once: whatever the
+    // calls still had to send or count has come before its answer. The ping itself counts nothing.
+    bool pingAnswered()
+    {
+        server->clearScripts();
+        const APIFuture ping = api->requestPing();
+        return TestSupport::waitFor(ping, 30000) && ping.resultCount() == 1;
+    }
+
     QString writeFile(const QString &name, const QByteArray &content)
     {
         const QString path = dir.filePath(name);
@@ -382,7 +391,7 @@ private Q_SLOTS:
         }
         if (!bearer.isEmpty())
             QCOMPARE(server->requests().last().header("Authorization"), "Bearer " + bearer);
-        QTest::qWait(50);
+        QVERIFY(pingAnswered());
         QCOMPARE(counted.count(), 0);
     }
 
@@ -510,7 +519,7 @@ private Q_SLOTS:
             if (failure == QNetworkReply::TimeoutError)
                 QVERIFY2(clock.elapsed() >= 360, qPrintable(QString::number(clock.elapsed()))); // a coarse timer may fire 5% early
         }
-        QTest::qWait(50);
+        QVERIFY(pingAnswered());
         QCOMPARE(counted.count(), 0);
         // A failed token request leaves no pair behind.
         QVERIFY(api->accessToken().isEmpty());
@@ -540,8 +549,9 @@ private Q_SLOTS:
             QVERIFY(refusal.has_value());
             QCOMPARE(refusal->message(), QStringLiteral("Невалидный домен"));
         }
-        QTest::qWait(50);
-        QCOMPARE(server->requestCount(), 0);
+        QVERIFY(pingAnswered());
+        QCOMPARE(server->requestCount(), 1);
+        QCOMPARE(server->requests().first().path, kBase + QStringLiteral("/ping"));
         api->setHost(QString());
         QCOMPARE(api->buildUrl(QStringLiteral("/ping")).host(), QStringLiteral("held.zentor.ru"));
     }

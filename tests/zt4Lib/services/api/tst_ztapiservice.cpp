@@ -376,8 +376,10 @@ private Q_SLOTS:
             QCOMPARE(refusal->message(), QStringLiteral("Невалидный домен"));
             QCOMPARE(refusal->description(), QString());
         }
-        QTest::qWait(50);
-        QCOMPARE(server->requestCount(), 0);
+        // A ping sent after them and answered: a request either had sent would have come first.
+        QVERIFY(TestSupport::waitFor(api->requestPing(), 30000));
+        QCOMPARE(server->requestCount(), 1);
+        QCOMPARE(server->requests().first().path, BackofficeStandin::pingPath);
         QVERIFY(!env->isSupportMode.value());
         QVERIFY(!api->isSupportMode());
         QCOMPARE(env->terminalUuid.value(), kTerminal);
@@ -503,8 +505,9 @@ private Q_SLOTS:
         QVERIFY(!env->isOnline.value());
         QVERIFY(service->checkOnlineTimer().isActive());
 
-        // Long intervals tick in whole seconds: wait more than one.
-        QTest::qWait(1500);
+        // Long intervals tick in whole seconds: wait until the check's time left is a second less.
+        const int started = service->checkOnlineTimer().remainingTime();
+        QTRY_VERIFY_WITH_TIMEOUT(service->checkOnlineTimer().remainingTime() <= started - 1000, 30000);
         const int before = service->checkOnlineTimer().remainingTime();
         failOnce(offlineAt + 1);
         QVERIFY(!env->isOnline.value());

@@ -7,6 +7,7 @@
 #include "services/printing/PrintFactory.h"
 #include "support/ClosedPort.h"
 #include "support/KktServiceFixtures.h"
+#include "support/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -99,16 +100,26 @@ private:
         return list;
     }
 
-    // The one argument of the single call of cb, or a text saying what went wrong.
+    // The one argument of cb's first call, or a text saying what went wrong.
     static QVariant answerOf(const JsCallback &cb)
     {
         if (!cb.waitForCall())
             return QStringLiteral("no answer");
-        QTest::qWait(20);
-        const QVariantList calls = cb.calls();
-        if (calls.size() != 1 || calls.first().toList().size() != 1)
-            return QStringLiteral("calls: %1").arg(calls.size());
-        return calls.first().toList().first();
+        const QVariantList arguments = cb.calls().first().toList();
+        if (arguments.size() != 1)
+            return QStringLiteral("arguments: %1").arg(arguments.size());
+        return arguments.first();
+    }
+
+    // The calls cb has had once the row was opened again and answered, and the pools settled: a
+    // second answer to the first opening, down the same road, would have come by then.
+    qsizetype callsAfterReopening(const JsCallback &cb, int row)
+    {
+        JsCallback again;
+        m_service->open(row, again.function());
+        if (!again.waitForCall() || !TestSupport::settlePoolWork())
+            return -1;
+        return cb.calls().size();
     }
 
 private Q_SLOTS:
@@ -234,6 +245,7 @@ private Q_SLOTS:
         QCOMPARE(answerOf(cb), QVariant(failed));
         if (!throws)
             QCOMPARE(device->executed, QStringList{"OpenCashDraw"});
+        QCOMPARE(callsAfterReopening(cb, 0), 1);
     }
 
     // The simulated register of the demonstration run opens its drawer.
@@ -248,6 +260,7 @@ private Q_SLOTS:
         JsCallback cb;
         m_service->open(0, cb.function());
         QCOMPARE(answerOf(cb), QVariant(false));
+        QCOMPARE(callsAfterReopening(cb, 0), 1);
     }
 
     // The printer gets exactly the drawer pulse; the kick runs off the GUI
@@ -263,6 +276,7 @@ private Q_SLOTS:
         QCOMPARE(answerOf(cb), QVariant(false));
         QTRY_COMPARE(standin.finishedCount(), 1);
         QCOMPARE(standin.connections(), QList<QByteArray>{QByteArray::fromHex("1b700019fa")});
+        QCOMPARE(callsAfterReopening(cb, 0), 1);
     }
 
     // A printer that refuses or never answers: cb(true), the silent one after its connect time-out.
@@ -291,6 +305,7 @@ private Q_SLOTS:
         QCOMPARE(answerOf(cb), QVariant(true));
         if (silent)
             QVERIFY(timer.elapsed() >= 290);
+        QCOMPARE(callsAfterReopening(cb, 0), 1);
     }
 
     // A row the list does not hold, or whose device left its registry since
@@ -321,6 +336,7 @@ private Q_SLOTS:
         JsCallback cb;
         m_service->open(row, cb.function());
         QCOMPARE(answerOf(cb), QVariant(true));
+        QCOMPARE(callsAfterReopening(cb, row), 1);
     }
 };
 

@@ -28,6 +28,7 @@ const QByteArray kMilk3 = "0104607009780207" "21" "c9-'Lm" + GS + "93Tz1q";
 // Its GTIN holds "21": only the identifiers keep it whole.
 const QByteArray kWater = "0104602112345670" "21" "ABC123" + GS + "93Zx9w";
 const QByteArray kShoes = "0104650117240408" "21" "e3CXGa.1kIwnb" + GS + "91EE06" + GS + "92abcdef";
+const QByteArray kShoes2 = "0104650117240408" "21" "Qm7tRw.2pZyxc" + GS + "91EE06" + GS + "92abcdef";
 
 QString base64(const QByteArray &code)
 {
@@ -192,6 +193,13 @@ class TestCodeCheckService : public QObject, public ItemFlowTestCase
         return outcome;
     }
 
+    // A plain dish's code added as the menu page scans it, after a scan the queue should have left
+    // alone: a scan it took would have been added by then, down the same road.
+    bool scannedAfter(const QByteArray &plainCode)
+    {
+        return scan(plainCode).isEmpty() && !itemOf(plainCode).isEmpty() && settled();
+    }
+
     bool settled()
     {
         return QTest::qWaitFor([&] { return queue()->queuedCount() == 0; }, 30000) && TestSupport::settlePoolWork();
@@ -275,7 +283,7 @@ void TestCodeCheckService::scannedCodesOnlyWhileEnabled()
     addRegister();
     ScanService *scanner = core().services().scanService;
     Q_EMIT scanner->textScanned(kMilk + "\r\n");
-    QTest::qWait(100);
+    QVERIFY(scannedAfter(kShoes));
     QVERIFY(itemOf(kMilk).isEmpty());
     queue()->scanEnabled();
     queue()->scanEnabled();
@@ -283,7 +291,7 @@ void TestCodeCheckService::scannedCodesOnlyWhileEnabled()
     QTRY_VERIFY(!itemOf(kMilk).isEmpty());
     queue()->scanDisabled();
     Q_EMIT scanner->textScanned(kMilk2);
-    QTest::qWait(100);
+    QVERIFY(scannedAfter(kShoes2));
     QVERIFY(itemOf(kMilk2).isEmpty());
     QVERIFY(settled());
     QCOMPARE(m_operator->checkCount(), 1);

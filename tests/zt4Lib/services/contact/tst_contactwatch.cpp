@@ -1,5 +1,7 @@
 #include "services/contact/ContactWatch.h"
 
+#include "support/Barriers.h"
+
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -88,13 +90,14 @@ private Q_SLOTS:
         // Dropped on the broker client's thread.
         std::thread([&watch] { watch.dropped(QStringLiteral("tr-bbbb")); }).join();
         QVERIFY(watch.dropping());
-        QTest::qWait(50);
+        // What the word queued has been told by now: still in touch.
+        QVERIFY(TestSupport::runQueuedBefore(&watch));
         QVERIFY(!watch.outOfTouch());
         std::thread([&watch] { watch.heartbeat(); }).join();
         QTRY_VERIFY_WITH_TIMEOUT(watch.outOfTouch(), 30000);
         watch.heartbeat();
         watch.heard(QStringLiteral("tr-cccc"));
-        QTest::qWait(50);
+        QVERIFY(TestSupport::runQueuedBefore(&watch));
         QVERIFY(watch.outOfTouch());
         QVERIFY(!watch.notice().isEmpty());
         watch.heard(QStringLiteral("tr-bbbb"));
@@ -107,7 +110,7 @@ private Q_SLOTS:
         for (int i = 0; i < 1000; ++i)
             watch.heard(QStringLiteral("tr-f%1").arg(i));
         watch.heard();
-        QTest::qWait(50);
+        QVERIFY(TestSupport::runQueuedBefore(&watch));
         QVERIFY(watch.outOfTouch());
         watch.officeHeard();
         QTRY_VERIFY_WITH_TIMEOUT(!watch.outOfTouch(), 30000);
@@ -132,7 +135,7 @@ private Q_SLOTS:
         QCOMPARE(told.size(), 1);
         QVERIFY(watch.notice().startsWith(QStringLiteral("Сообщения других терминалов могли потеряться")));
         std::thread([&watch] { watch.heard(); }).join();
-        QTest::qWait(50);
+        QVERIFY(TestSupport::runQueuedBefore(&watch));
         QVERIFY(watch.outOfTouch());
 
         QFuture<bool> yes = watch.askBeforePaying();

@@ -401,7 +401,9 @@ private Q_SLOTS:
         QCOMPARE(service->pendingDumps().size(), 2);
         question.callback(true);
         QTRY_COMPARE(pushes.count(), 1);
-        QTest::qWait(50);
+        // Every upload the answer started has ended by now.
+        QVERIFY(TestSupport::settlePoolWork());
+        QCOMPARE(pushes.count(), 1);
         QCOMPARE(server->requestCount(), 1);
         QCOMPARE(server->requests().first().parts.first().body, archived);
         QCOMPARE(files(), QStringList());
@@ -429,7 +431,8 @@ private Q_SLOTS:
         service->run();
         QCOMPARE(question.count, 1);
         question.callback(false);
-        QTest::qWait(50);
+        // An upload the answer had started would have ended by now.
+        QVERIFY(TestSupport::settlePoolWork());
         QCOMPARE(server->requestCount(), 0);
         QCOMPARE(files(), QStringList{"notes.txt"});
     }

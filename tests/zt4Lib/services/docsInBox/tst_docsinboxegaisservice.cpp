@@ -300,7 +300,8 @@ private Q_SLOTS:
                  slipUrl.isEmpty() ? point.integrator.baseUrl() + "/slip/" + receipt.value("identity").toString() : slipUrl);
 
         QTRY_COMPARE(point.print.prints().size(), slips);
-        QTest::qWait(200);
+        // The slip's download and print run on the pools: a second one would have come by now.
+        QVERIFY(TestSupport::settlePoolWork());
         QCOMPARE(point.print.prints().size(), slips);
         if (slips) {
             QCOMPARE(point.print.prints().first().type, int(Printing::EgaisReceipt));

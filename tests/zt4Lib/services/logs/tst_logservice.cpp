@@ -221,17 +221,21 @@ private Q_SLOTS:
 
         // Lines keep coming from another thread while the service goes away.
         std::atomic<bool> running{true};
-        QThread *writer = QThread::create([&running] {
-            int i = 0;
-            while (running)
-                Logger::debugInfo(QStringLiteral("busy %1").arg(i++), "Probe.cpp", "busy", 1, Logger::Debug);
+        std::atomic<int> written{0};
+        QThread *writer = QThread::create([&running, &written] {
+            while (running) {
+                Logger::debugInfo(QStringLiteral("busy %1").arg(written.load()), "Probe.cpp", "busy", 1, Logger::Debug);
+                ++written;
+            }
         });
         writer->start();
-        QTest::qWait(30);
+        // Lines went through the hook before the service goes, and more after it went.
+        QTRY_VERIFY_WITH_TIMEOUT(written.load() >= 10, 30000);
         service.reset();
         QCOMPARE(ILogService::instance.load(), nullptr);
         QVERIFY(Logger::writeToDb == nullptr);
-        QTest::qWait(30);
+        const int whenGone = written.load();
+        QTRY_VERIFY_WITH_TIMEOUT(written.load() >= whenGone + 10, 30000);
         running = false;
         writer->wait();
         delete writer;
@@ -350,9 +354,9 @@ private Q_SLOTS:
         QVERIFY(service->isUploading());
         for (int i = 0; i < 3; ++i)
             service->update();
-        QTest::qWait(100);
         QCOMPARE(server->requestCount(), 1);
 
+        // An upload those ticks had started would be the one waited for here, its request counted.
         server->releaseHeld();
         QVERIFY(waitUpload());
         QCOMPARE(count(QStringLiteral("is_sync = 1")), 5);

@@ -1,6 +1,7 @@
 #include "LocalModuleStandin.h"
 #include "env/AppEnv.h"
 #include "services/markirovkaoffline/MarkirovkaOfflineService.h"
+#include "support/Barriers.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/ReferenceFixtures.h"
 #include "support/TestSupport.h"
@@ -238,8 +239,11 @@ void TestMarkirovkaOfflineService::configurationChanges()
     QVERIFY(!point.service.isEnableByLegalEnityId(1));
     TestSupport::settlePoolWork();
     const int polls = point.first.server()->requestCount();
+    // A poll timer still running restarts at the new interval: it would have polled by the rounds
+    // of a timer of the same interval started after it, and its calls end on the pools.
     point.service.setStatusIntervalMs(50);
-    QTest::qWait(300);
+    QVERIFY(TestSupport::timerRounds(50, 3));
+    QVERIFY(TestSupport::settlePoolWork());
     QCOMPARE(point.first.server()->requestCount(), polls);
 }
 

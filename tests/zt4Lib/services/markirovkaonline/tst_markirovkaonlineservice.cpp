@@ -182,7 +182,8 @@ void TestMarkirovkaOnlineService::cacheAge()
     point.service.run();
     if (loaded) {
         QCOMPARE(modelHosts(*point.service.cdnModel()), QStringList{"https://cached.example"});
-        QTest::qWait(200);
+        // A fetch the start had begun would have ended on the pools by now, long before the second left.
+        QVERIFY(TestSupport::settlePoolWork());
         QCOMPARE(point.standin.main()->requestCount(), 0);
         // The rest of the six hours is one second: then the list is fetched.
         QTRY_COMPARE(point.standin.main()->requestCount(), 1);
@@ -410,7 +411,8 @@ void TestMarkirovkaOnlineService::configurationChangesRestart()
     point.env.markirovkaOnlineConfig.set(onlineConfig({{"1", activeEntry(kKey, false)}}));
     point.service.run();
     QVERIFY(!point.service.enabled());
-    QTest::qWait(200);
+    // A fetch the start had begun would have ended on the pools by now.
+    QVERIFY(TestSupport::settlePoolWork());
     QCOMPARE(point.standin.main()->requestCount(), 0);
     point.env.markirovkaOnlineConfig.set(onlineConfig({{"1", activeEntry(kKey)}}));
     QVERIFY(point.service.enabled());

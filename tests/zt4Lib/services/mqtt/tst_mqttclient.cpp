@@ -1,6 +1,7 @@
 #include "support/MosquittoBroker.h"
 
 #include "services/mqtt/MqttClient.h"
+#include "support/Barriers.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -30,6 +31,28 @@ private:
         return QTest::qWaitFor([&] { return client.state() == State::Connected; }, 30000);
     }
 
+    // Subscribes and waits until the subscription stands: the broker takes a client's packets in
+    // order, so the client's own message on the topic comes back once it does.
+    static bool subscribed(MqttClient &client, const QString &filter, const QString &topic)
+    {
+        QSignalSpy heard(&client, &MqttClient::messageReceived);
+        return client.subscribe(filter, 1) && client.publish(topic, "probe", 1)
+            && QTest::qWaitFor([&] { return !heard.isEmpty(); }, 30000);
+    }
+
+    // Waits until the broker has handed on what sender published on topic before: a witness
+    // subscribed to it hears what sender publishes there after, in the order published.
+    static bool handedOn(MqttClient &sender, const MosquittoBroker &broker, const QString &topic)
+    {
+        MqttClient witness;
+        if (!connectTo(witness, broker) || !subscribed(witness, topic, topic))
+            return false;
+        QSignalSpy heard(&witness, &MqttClient::messageReceived);
+        return sender.publish(topic, "after", 1) && QTest::qWaitFor(
+                   [&] { return !heard.isEmpty() && heard.last().at(0).value<MqttMessage>().payload == "after"; },
+                   30000);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -56,18 +79,12 @@ private Q_SLOTS:
         QThread *deliveredOn = nullptr;
         connect(&receiver, &MqttClient::messageReceived, this,
                 [&deliveredOn](const MqttMessage &) { deliveredOn = QThread::currentThread(); });
-        QVERIFY(receiver.subscribe(QStringLiteral("dom/point/7/#"), 1));
+        QVERIFY(subscribed(receiver, QStringLiteral("dom/point/7/#"), QStringLiteral("dom/point/7/probe")));
         QVERIFY(connectTo(sender, broker));
-        // The subscription is in place once a message on it comes back.
+        messages.clear();
         const QByteArray payload = QStringLiteral("{\"from\":\"tr-1\",\"name\":\"Касса\"}").toUtf8();
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                if (!messages.isEmpty())
-                    return true;
-                sender.publish(QStringLiteral("dom/point/7/heartbeat"), payload, 1);
-                QTest::qWait(100);
-                return !messages.isEmpty();
-            }, 30000));
+        QVERIFY(sender.publish(QStringLiteral("dom/point/7/heartbeat"), payload, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), 30000);
         const auto message = messages.first().at(0).value<MqttMessage>();
         QCOMPARE(message.topic, QStringLiteral("dom/point/7/heartbeat"));
         QCOMPARE(message.payload, payload);
@@ -149,12 +166,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(client.state(), State::Connected, 30000);
         QSignalSpy messages(&client, &MqttClient::messageReceived);
         QVERIFY(client.subscribe(QStringLiteral("a/#"), 1));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                client.publish(QStringLiteral("a/b"), "again", 1);
-                QTest::qWait(100);
-                return !messages.isEmpty();
-            }, 30000));
+        // Its own message, taken after the subscription.
+        QVERIFY(client.publish(QStringLiteral("a/b"), "again", 1));
+        QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), 30000);
         QCOMPARE(messages.first().at(0).value<MqttMessage>().payload, QByteArray("again"));
     }
 
@@ -168,18 +182,15 @@ private Q_SLOTS:
         QVERIFY(connectTo(client, broker));
         QVERIFY(connectTo(sender, broker));
         QSignalSpy messages(&client, &MqttClient::messageReceived);
-        QVERIFY(client.subscribe(QStringLiteral("t"), 1));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                sender.publish(QStringLiteral("t"), "x", 1);
-                QTest::qWait(100);
-                return !messages.isEmpty();
-            }, 30000));
+        QVERIFY(subscribed(client, QStringLiteral("t"), QStringLiteral("t")));
+        QVERIFY(sender.publish(QStringLiteral("t"), "x", 1));
+        QTRY_COMPARE(messages.size(), 2);
         client.disconnectFromHost();
         QCOMPARE(client.state(), State::Disconnected);
         messages.clear();
         QVERIFY(sender.publish(QStringLiteral("t"), "y", 1));
-        QTest::qWait(500);
+        QVERIFY(handedOn(sender, broker, QStringLiteral("t")));
+        QVERIFY(TestSupport::runQueuedBefore(&client));
         QVERIFY(messages.isEmpty());
         QVERIFY(!client.publish(QStringLiteral("t"), "z", 1));
 
@@ -210,29 +221,15 @@ private Q_SLOTS:
         QVERIFY(connectTo(away, broker));
         QVERIFY(!away.sessionPresent());
         QSignalSpy messages(&away, &MqttClient::messageReceived);
-        QVERIFY(away.subscribe(QStringLiteral("dom/point/7/#"), 1));
+        QVERIFY(subscribed(away, QStringLiteral("dom/point/7/#"), QStringLiteral("dom/point/7/probe")));
         MqttClient sender;
         QVERIFY(connectTo(sender, broker));
-        // The subscription stands once a message on it comes back.
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                sender.publish(QStringLiteral("dom/point/7/probe"), "probe", 1);
-                return QTest::qWaitFor([&] { return !messages.isEmpty(); }, 500);
-            }, 30000));
 
         away.disconnectFromHost();
         messages.clear();
         QVERIFY(sender.publish(QStringLiteral("dom/point/7"), "paid meanwhile", 1));
         // Through the broker and back: the broker has taken it.
-        MqttClient witness;
-        QVERIFY(connectTo(witness, broker));
-        QSignalSpy seen(&witness, &MqttClient::messageReceived);
-        QVERIFY(witness.subscribe(QStringLiteral("dom/point/7/#"), 1));
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                sender.publish(QStringLiteral("dom/point/7/probe"), "probe", 1);
-                return QTest::qWaitFor([&] { return !seen.isEmpty(); }, 500);
-            }, 30000));
+        QVERIFY(handedOn(sender, broker, QStringLiteral("dom/point/7")));
 
         QVERIFY(connectTo(away, broker));
         QCOMPARE(away.sessionPresent(), kept);
@@ -240,8 +237,11 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), 30000);
             QCOMPARE(messages.first().at(0).value<MqttMessage>().payload, QByteArray("paid meanwhile"));
         } else {
-            QTest::qWait(500);
-            QVERIFY(messages.isEmpty());
+            // What the broker hands over at the connection comes before the answer to anything
+            // the client asks after it: only its own probe comes.
+            QVERIFY(subscribed(away, QStringLiteral("dom/point/7/#"), QStringLiteral("dom/point/7/probe")));
+            QCOMPARE(messages.size(), 1);
+            QCOMPARE(messages.first().at(0).value<MqttMessage>().payload, QByteArray("probe"));
         }
     }
 };

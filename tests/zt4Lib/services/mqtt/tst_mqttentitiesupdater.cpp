@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -649,18 +650,17 @@ private Q_SLOTS:
     // this thread runs no events; the environment and signals follow once it does.
     void taskNeverWaitsForGuiThread()
     {
+        // Nothing else of the fixture on the pool: waiting for it below waits for the task alone.
+        QVERIFY(TestSupport::settlePoolWork());
         QSignalSpy opened(m_updater.get(), &MqttEntitiesUpdater::generalShiftOpen);
         const Shift fresh = general(8, true);
         const VoidFuture done = m_updater->update(
             PointKeys::proven(kMain.mid(3), {{"shift", QJsonArray{fresh.toJson()}},
                                              {"order", QJsonArray{orderChange(3, {{"comment", "c"}})}}}),
             true);
-        bool written = false;
-        for (int i = 0; i < 200 && !written; ++i) {
-            QThread::msleep(25);
-            written = db().has(QStringLiteral("order"), QStringLiteral("uuid"), kOrderUuid);
-        }
-        QVERIFY(written);
+        // Waited for without running this thread's events: the task ends without them.
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        QVERIFY(db().has(QStringLiteral("order"), QStringLiteral("uuid"), kOrderUuid));
         QVERIFY(db().has(QStringLiteral("shift"), QStringLiteral("uuid"), fresh.uuid));
         QVERIFY(!done.isFinished());
         QVERIFY(m_env->generalShift.value().uuid.isEmpty());

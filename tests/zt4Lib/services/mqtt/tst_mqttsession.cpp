@@ -1,3 +1,4 @@
+#include "support/Barriers.h"
 #include "support/CuttableLink.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/MosquittoBroker.h"
@@ -331,8 +332,15 @@ private Q_SLOTS:
         QVERIFY(!a.connected());
         a.configure(true, link.port());
         QTRY_VERIFY_WITH_TIMEOUT(a.connected(), 30000);
-        // Its session came back: nothing was lost that the broker did not keep.
-        QTest::qWait(500);
+        // Its session came back: nothing was lost that the broker did not keep. What the broker
+        // handed over at the connection was judged before a display's heartbeat said after it, and
+        // a catch-up it asked for was queued before that heartbeat listed the display.
+        Intruder display(broker, QStringLiteral("kds-1"));
+        QVERIFY(display.connect());
+        QVERIFY(display.client.publish(kPointTopic + QStringLiteral("/heartbeat"),
+                                       R"({"from":"kds-1","type":"kitchen","uuid":"kds-1","name":"Кухня"})", 1));
+        QTRY_COMPARE_WITH_TIMEOUT(a.service->deviceModel()->rowCount(), 1, 30000);
+        QVERIFY(TestSupport::runQueuedBefore(a.service.get()));
         QCOMPARE(catchUp.size(), 1);
     }
 
@@ -488,11 +496,22 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(b.connected(), 30000);
             b.say(QStringLiteral("o-lost"));
         } else {
+            // Counts B's change messages at the broker: its subscription stands once B's heartbeat comes.
+            Intruder witness(broker, QStringLiteral("witness-1"));
+            QVERIFY(witness.connect());
+            QVERIFY(witness.client.subscribe(kPointTopic + QStringLiteral("/#"), 1));
+            const auto said = [&witness](const QString &topic, const QByteArray &part) {
+                return std::count_if(witness.messages.cbegin(), witness.messages.cend(), [&](const MqttMessage &message) {
+                    return message.topic == topic && message.payload.contains(part);
+                });
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(said(kPointTopic + QStringLiteral("/heartbeat"), "tr-bbbb") > 0, 30000);
             link.cut();
             QTRY_VERIFY_WITH_TIMEOUT(!a.connected(), 30000);
+            // Each order a message of its own, past the bound of what the broker keeps for A.
             for (int order = 0; order < 5; ++order) {
                 b.say(QStringLiteral("o-lost-%1").arg(order));
-                QTest::qWait(100);
+                QTRY_COMPARE_WITH_TIMEOUT(said(kPointTopic, "o-lost-"), order + 1, 30000);
             }
             QVERIFY(link.open());
         }

@@ -1,3 +1,4 @@
+#include "support/Barriers.h"
 #include "support/CuttableLink.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/MosquittoBroker.h"
@@ -151,6 +152,25 @@ private:
     }
 
     static int count(const MqttDeviceModel *model) { return model->rowCount(); }
+
+    // The observer's own probe comes back after everything the broker handed it before: the
+    // broker writes to each client in order. Off the point's topics, no terminal hears it.
+    bool observerHeardAllBefore()
+    {
+        const QString probe = kDomain + QStringLiteral("/probe");
+        const qsizetype before = m_observer->messages.size();
+        if (!m_observer->client.subscribe(probe, 1) || !m_observer->client.publish(probe, "probe", 1))
+            return false;
+        return QTest::qWaitFor(
+            [&] {
+                for (qsizetype i = before; i < m_observer->messages.size(); ++i) {
+                    if (m_observer->messages.at(i).topic == probe)
+                        return true;
+                }
+                return false;
+            },
+            30000);
+    }
 
     // Each terminal's key carried to the back office by its exchange, and both handed on to both.
     bool introduce()
@@ -311,9 +331,15 @@ private Q_SLOTS:
         QCOMPARE(m_db->scalar("SELECT number_guests FROM `order` WHERE uuid = ?", {order}), 4);
         QTRY_COMPARE(m_observer->on(kPointTopic + "/confirm").size(), 1);
         QCOMPARE(m_observer->on(kPointTopic + "/confirm").first(), QJsonObject({{"from", "tr-bbbb"}, {"message_uuid", ""}}));
-        QTest::qWait(kDebounceMs);
-        QCOMPARE(aHttp.size(), 0);
-        QCOMPARE(m_observer->on(kPointTopic).size(), 1);
+        // A later change of each: a second message of the burst reaches the observer before A's, and
+        // A heard its own message before B's.
+        m_a->publish({change("order", "o-after-a", {{"uuid", "o-after-a"}, {"shift_uuid", "s"}, {"updated_at", 1}})});
+        m_b->publish({change("order", "o-after-b", {{"uuid", "o-after-b"}, {"shift_uuid", "s"}, {"updated_at", 1}})});
+        QTRY_COMPARE(m_observer->on(kPointTopic, "tr-aaaa").size(), 2);
+        QCOMPARE(m_observer->on(kPointTopic, "tr-aaaa").last().value("content").toObject().value("order").toArray(),
+                 QJsonArray({QJsonObject{{"uuid", "o-after-a"}, {"shift_uuid", "s"}, {"updated_at", 1}}}));
+        QTRY_COMPARE(aHttp.size(), 1);
+        QCOMPARE(aHttp.first().at(0).toJsonObject().value("order")[0]["uuid"].toString(), QStringLiteral("o-after-b"));
     }
 
     // A reader of the previous build (a kitchen, packing or queue display, whoever reads
@@ -415,22 +441,27 @@ private Q_SLOTS:
     {
         QVERIFY(startAll());
         const QString confirm = kPointTopic + "/confirm";
-        // From B (a master) to A (not one): nobody confirms.
-        m_b->publish({change("order", "o1", {{"uuid", "o1"}, {"updated_at", 1}})});
+        // From B (a master) to A (not one): nobody confirms. A, once it stored it, had confirmed it
+        // before what it says next.
+        m_b->publish({change("order", "o1", {{"uuid", "o1"}, {"shift_uuid", "s"}, {"updated_at", 1}})});
         QTRY_COMPARE(m_observer->on(kPointTopic, "tr-bbbb").size(), 1);
-        QTest::qWait(300);
-        QCOMPARE(m_observer->on(confirm).size(), 0);
+        QTRY_VERIFY(m_db->has("order", "uuid", "o1"));
 
         QSignalSpy bHttp(m_b->service.get(), &MqttSyncDBService::needHttpSync);
         const QByteArray stranger = R"({"from":"tr-zzzz","message_uuid":"m-1","content":{"order":[{"uuid":"o-z"}]}})";
         QVERIFY(m_observer->client.publish(kPointTopic, stranger, 1));
         QVERIFY(m_observer->client.publish(kPointTopic + "/orders", "not json", 1));
-        // From A: B confirms it, once, and it is the only one confirmed.
+        // From A: B confirms it, once, and it is the only one confirmed. B takes what it hears in
+        // order: its confirmation of A's message and its storing come after what B did of the rest.
         m_a->publish({change("order", "o2", {{"uuid", "o2"}, {"shift_uuid", "s"}, {"updated_at", 1}})});
-        QTRY_COMPARE(m_observer->on(confirm).size(), 1);
+        QTRY_COMPARE(m_observer->on(kPointTopic, "tr-aaaa").size(), 1);
+        // A's message carries no uuid: its confirmation names none.
+        QTRY_VERIFY(m_observer->on(confirm, "tr-bbbb").contains(QJsonObject{{"from", "tr-bbbb"}, {"message_uuid", ""}}));
+        QCOMPARE(m_observer->on(confirm).size(), 1);
         QCOMPARE(m_observer->on(confirm).first().value("from").toString(), QStringLiteral("tr-bbbb"));
+        QTRY_VERIFY(m_db->has("order", "uuid", "o2"));
         QTRY_COMPARE(bHttp.size(), 1);
-        QTest::qWait(300);
+        QVERIFY(TestSupport::runQueuedBefore(m_b->service.get()));
         QCOMPARE(m_observer->on(confirm).size(), 1);
         QCOMPARE(bHttp.size(), 1);
         QVERIFY(!m_db->has("order", "uuid", "o-z"));
@@ -525,12 +556,15 @@ private Q_SLOTS:
                                              {"uuid", "aaaa"},
                                              {"name", "Касса aaaa"},
                                              {"is_master", false}}));
-        QTest::qWait(500);
-        QCOMPARE(count(m_a->service->deviceModel()), 1);
 
+        // Said after the observer heard A's beat, it reaches A after A's own beat came back: listed,
+        // the list holds B and it, never A.
         QVERIFY(m_observer->client.publish(kPointTopic + "/heartbeat", "garbage", 1));
         QTRY_COMPARE(count(m_a->service->deviceModel()), 2);
         QCOMPARE(seenByA->data(seenByA->index(1), MqttDeviceModel::UuidRole).toString(), QString());
+        QVERIFY(TestSupport::runQueuedBefore(m_a->service.get()));
+        QCOMPARE(count(m_a->service->deviceModel()), 2);
+        QCOMPARE(seenByA->data(seenByA->index(0), MqttDeviceModel::UuidRole).toString(), QStringLiteral("bbbb"));
         QCOMPARE(m_a->service->pointTopic(), kPointTopic);
     }
 
@@ -698,7 +732,9 @@ private Q_SLOTS:
         m_broker->kill();
         QTRY_VERIFY_WITH_TIMEOUT(!m_a->service->isConnected() && !m_b->service->isConnected(), 10000);
         QVERIFY(!changed.isEmpty());
-        QTest::qWait(700);
+        // A's next attempt on its timer, Connecting and back: still off the broker.
+        const qsizetype lost = changed.size();
+        QTRY_VERIFY_WITH_TIMEOUT(changed.size() >= lost + 2, 30000);
         QVERIFY(!m_a->service->isConnected());
 
         QVERIFY(m_broker->start());
@@ -713,8 +749,10 @@ private Q_SLOTS:
         m_b->publish({change("order", "o2", {{"uuid", "o2"}, {"shift_uuid", "s"}, {"updated_at", 1}})});
         QSignalSpy aHttp(m_a->service.get(), &MqttSyncDBService::needHttpSync);
         QTRY_COMPARE(aHttp.size(), 1);
-        QTest::qWait(300);
-        QCOMPARE(aHttp.size(), 1);
+        // A copy from a second subscription would reach A before B's next change.
+        m_b->publish({change("order", "o3", {{"uuid", "o3"}, {"shift_uuid", "s"}, {"updated_at", 1}})});
+        QTRY_COMPARE(aHttp.size(), 2);
+        QCOMPARE(aHttp.at(1).at(0).toJsonObject().value("order")[0]["uuid"].toString(), QStringLiteral("o3"));
     }
 
     // A terminal cut off the broker misses nothing: what the other says
@@ -759,10 +797,15 @@ private Q_SLOTS:
         QCOMPARE(heard.first().at(1).toString(), QStringLiteral("order"));
         QCOMPARE(heard.first().at(0).toJsonObject().value("order")[0]["uuid"].toString(), QStringLiteral("o-off"));
         QCOMPARE(catchUp.size(), 1);
-        // Said once: held changes leave once, the kept message is handed over once.
-        QTest::qWait(kDebounceMs + 500);
-        QCOMPARE(heard.size(), 1);
-        QCOMPARE(m_observer->on(kPointTopic, cutOneSpeaks ? "tr-bbbb" : "tr-aaaa").size(), 1);
+        // Said once: held changes leave once, the kept message is handed over once; a second time
+        // would come before the speaker's next change.
+        speaker.publish({change("order", "o-next", {{"uuid", "o-next"}, {"shift_uuid", "s"}, {"updated_at", 1700000600}})});
+        QTRY_COMPARE_WITH_TIMEOUT(heard.size(), 2, 30000);
+        QCOMPARE(heard.at(1).at(0).toJsonObject().value("order")[0]["uuid"].toString(), QStringLiteral("o-next"));
+        const QString from = cutOneSpeaks ? QStringLiteral("tr-bbbb") : QStringLiteral("tr-aaaa");
+        QTRY_COMPARE(m_observer->on(kPointTopic, from).size(), 2);
+        QCOMPARE(m_observer->on(kPointTopic, from).at(1).value("content")["order"][0]["uuid"].toString(),
+                 QStringLiteral("o-next"));
     }
 
     // What this terminal queued while no start of it reached the broker (changes still queued for
@@ -808,11 +851,14 @@ private Q_SLOTS:
             return payloads;
         };
         QTRY_COMPARE_WITH_TIMEOUT(said().size(), 2, 30000);
-        QTest::qWait(kDebounceMs + 500);
-        QCOMPARE(said().size(), 2);
-        const QJsonArray rows = PointKeys::said(said().last()).value("content").toObject().value("order").toArray();
-        QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows[0]["uuid"].toString(), QStringLiteral("o-new"));
+        // Anything said again would come before the next change.
+        m_a->publish({change("order", "o-next", {{"uuid", "o-next"}, {"shift_uuid", "s"}, {"updated_at", 1700000800}})});
+        QTRY_COMPARE_WITH_TIMEOUT(said().size(), 3, 30000);
+        for (const auto &[at, uuid] : {std::pair{1, "o-new"}, std::pair{2, "o-next"}}) {
+            const QJsonArray rows = PointKeys::said(said().at(at)).value("content").toObject().value("order").toArray();
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows[0]["uuid"].toString(), QString::fromLatin1(uuid));
+        }
     }
 
     // A batch too large for one message leaves in several, each under the bound, an entity's row
@@ -872,7 +918,12 @@ private Q_SLOTS:
         QVERIFY(startAll());
         QTRY_VERIFY_WITH_TIMEOUT(count(m_b->service->deviceModel()) == 1, 30000);
         QSignalSpy told(m_watch.get(), &ContactWatch::outOfTouchChanged);
-        QTest::qWait(int(m_watch->boundMs()) + 200);
+        // Longer than the bound and 200 ms again, counted in A's heartbeats (one each 200 ms).
+        const qsizetype heard = m_observer->on(kPointTopic + "/heartbeat", "tr-aaaa").size();
+        const qsizetype span = m_watch->boundMs() / 200 + 2;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_watch->outOfTouch() || m_observer->on(kPointTopic + "/heartbeat", "tr-aaaa").size() >= heard + span; },
+            30000));
         QVERIFY(!m_watch->outOfTouch());
         QCOMPARE(m_watch->notice(), QString());
 
@@ -957,8 +1008,11 @@ private Q_SLOTS:
         catchUp.clear();
         qint64 unproven = MessageProof::unprovenCount();
         QVERIFY(m_observer->client.publish(kPointTopic, genuine, 1));
-        QTRY_VERIFY_WITH_TIMEOUT(MessageProof::unprovenCount() > unproven, 30000);
-        QTest::qWait(100);
+        // Judged one at a time: once a copy said after it is judged too, the first one's judging has
+        // ended, and what it queued to this thread runs before the barrier.
+        QVERIFY(m_observer->client.publish(kPointTopic, genuine, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(MessageProof::unprovenCount() >= unproven + 2, 30000);
+        QVERIFY(TestSupport::runQueuedBefore(m_b->service.get()));
         QVERIFY(!m_watch->outOfTouch());
         QCOMPARE(catchUp.size(), 0);
 
@@ -1030,10 +1084,15 @@ private Q_SLOTS:
         QVERIFY(startAll());
         m_a->env.mqttConfig.set(Terminal::config(*m_broker, false));
         QVERIFY(!m_a->service->isConnected());
-        QTest::qWait(300);
+        // What A said before it left has reached the observer once the broker has seen it go.
+        QTRY_VERIFY_WITH_TIMEOUT(m_broker->output().contains("Client tr-aaaa disconnected"), 30000);
+        QVERIFY(observerHeardAllBefore());
         m_observer->messages.clear();
         m_a->publish({change("order", "o3", {{"uuid", "o3"}})});
-        QTest::qWait(kDebounceMs + 500);
+        // The debounce, the heartbeat and the reconnection would each have fired by two rounds of
+        // the longest of them, and what they sent would reach the observer before its probe.
+        QVERIFY(TestSupport::timerRounds(kDebounceMs, 2));
+        QVERIFY(observerHeardAllBefore());
         QVERIFY(m_observer->on(kPointTopic + "/heartbeat", "tr-aaaa").isEmpty());
         QVERIFY(m_observer->on(kPointTopic, "tr-aaaa").isEmpty());
         QVERIFY(!m_a->service->isConnected());
@@ -1052,7 +1111,8 @@ private Q_SLOTS:
         m_a->service->stop();
         QTRY_VERIFY(!m_a->service->isConnected());
         const int stopped = int(changed.size());
-        QTest::qWait(3 * 300 + 500);
+        // A reconnection on the offline timer (300 ms) would be Connecting by these rounds.
+        QVERIFY(TestSupport::timerRounds(300, 3));
         QVERIFY(!m_a->service->isConnected());
         QCOMPARE(changed.size(), stopped);
 

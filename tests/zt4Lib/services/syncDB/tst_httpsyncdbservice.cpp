@@ -9,6 +9,7 @@
 #include "services/api/ZTAPI.h"
 #include "repositories/EntityRepo.h"
 #include "services/syncDB/HttpSyncDBService.h"
+#include "support/Barriers.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/SyncDbBackOffice.h"
 #include "support/TestSupport.h"
@@ -329,7 +330,8 @@ private Q_SLOTS:
         m_service->catchUp();
         QTRY_COMPARE_WITH_TIMEOUT(m_office->requestCount(), 3, 30000);
         QVERIFY(TestSupport::waitFor(m_service->currentSync(), 30000));
-        QTest::qWait(50);
+        // The failed exchange's word to this thread, if any, has come by now.
+        QVERIFY(TestSupport::runQueuedBefore(m_service.get()));
         QCOMPARE(caughtUp.size(), 1);
         // The next exchange that finishes answers the catch-up still wanted.
         QVERIFY(exchange());
@@ -442,9 +444,10 @@ private Q_SLOTS:
 
         m_office->omitTimestamp();
         QVERIFY(queue({amount("after")}));
-        QTest::qWait(1100); // a later back-office second, if it were taken
+        // A later back-office second, if it were taken.
+        QTRY_VERIFY_WITH_TIMEOUT(m_office->now() > m_env->lastUpdate.value(), 30000);
         QVERIFY(exchange());
-        QTest::qWait(20);
+        QVERIFY(TestSupport::runQueuedBefore(m_service.get()));
         QVERIFY(m_env->lastUpdate.value() != m_office->now());
         QCOMPARE(m_db->scalar("SELECT value FROM config WHERE key = 'last_update'"), m_env->lastUpdate.value());
         QCOMPARE(unsent(), 0);
@@ -782,7 +785,7 @@ private Q_SLOTS:
             QVERIFY(exchange());
             QCOMPARE(m_service->failedSyncCount(), i);
         }
-        QTest::qWait(20);
+        QVERIFY(TestSupport::runQueuedBefore(m_service.get()));
         QCOMPARE(pushes.size(), 2);
         QVERIFY(exchange());
         QTRY_COMPARE(pushes.size(), 3);
@@ -829,7 +832,7 @@ private Q_SLOTS:
         QCOMPARE(unsent(), outcome == "finished" ? 0 : 1);
 
         QVERIFY(exchange());
-        QTest::qWait(20);
+        QVERIFY(TestSupport::runQueuedBefore(m_service.get()));
         QCOMPARE(first.size(), 1);
         // stop() arms it again.
         m_service->stop();
