@@ -17,8 +17,9 @@ namespace TestSupport {
 // A relay on 127.0.0.1 in front of a server, for one client that the test cuts
 // off and lets through again: cut() drops every relayed connection on both
 // sides without a word (as a pulled cable ends up) and refuses new ones on the
-// same port, open() takes them again. Runs on the test's thread: it relays
-// while the test waits in the event loop.
+// same port, open() takes them again; stall() keeps what the client says from
+// then on, which a cut() drops unsaid (a cable pulled while the last words were on
+// it). Runs on the test's thread: it relays while the test waits in the event loop.
 class CuttableLink : public QObject
 {
 public:
@@ -40,8 +41,20 @@ public:
         return m_server.listen(QHostAddress::LocalHost, m_held.port());
     }
 
+    void stall() { m_stalled = true; }
+    // Whether what the client said since the stall holds these bytes.
+    bool holds(const QByteArray &bytes) const
+    {
+        for (const QPointer<QTcpSocket> &socket : m_sockets) {
+            if (socket && socket->peek(socket->bytesAvailable()).contains(bytes))
+                return true;
+        }
+        return false;
+    }
+
     void cut()
     {
+        m_stalled = false;
         m_server.close();
         m_held.hold(m_held.port());
         const QList<QPointer<QTcpSocket>> sockets = m_sockets;
@@ -62,8 +75,8 @@ private:
             m_sockets << down << up;
             // What the client says before the server answers the connect waits in its socket.
             connect(up, &QTcpSocket::connected, down, [down, up] { up->write(down->readAll()); });
-            connect(down, &QTcpSocket::readyRead, up, [down, up] {
-                if (up->state() == QAbstractSocket::ConnectedState)
+            connect(down, &QTcpSocket::readyRead, up, [this, down, up] {
+                if (up->state() == QAbstractSocket::ConnectedState && !m_stalled)
                     up->write(down->readAll());
             });
             connect(up, &QTcpSocket::readyRead, down, [down, up] { down->write(up->readAll()); });
@@ -84,6 +97,7 @@ private:
     HeldPort m_held;
     QTcpServer m_server;
     QList<QPointer<QTcpSocket>> m_sockets;
+    bool m_stalled = false;
 };
 
 } // namespace TestSupport

@@ -44,6 +44,7 @@ bool MqttClient::makeClient()
     mosquitto_connect_with_flags_callback_set(m_mosq, &MqttClient::onConnect);
     mosquitto_disconnect_callback_set(m_mosq, &MqttClient::onDisconnect);
     mosquitto_message_callback_set(m_mosq, &MqttClient::onMessage);
+    mosquitto_publish_callback_set(m_mosq, &MqttClient::onPublish);
     return true;
 }
 
@@ -127,6 +128,11 @@ void MqttClient::onMessage(struct mosquitto *, void *self, const struct mosquitt
         [copy = std::move(copy)](MqttClient *c) { Q_EMIT c->messageReceived(copy); });
 }
 
+void MqttClient::onPublish(struct mosquitto *, void *self, int messageId)
+{
+    static_cast<MqttClient *>(self)->post([messageId](MqttClient *c) { Q_EMIT c->delivered(messageId); });
+}
+
 void MqttClient::setTap(Tap tap)
 {
     const std::lock_guard<std::mutex> lock(m_tapMutex);
@@ -197,11 +203,11 @@ bool MqttClient::unsubscribe(const QString &filter)
     return mosquitto_unsubscribe(m_mosq, nullptr, filter.toUtf8().constData()) == MOSQ_ERR_SUCCESS;
 }
 
-bool MqttClient::publish(const QString &topic, const QByteArray &payload, int qos, bool retain)
+bool MqttClient::publish(const QString &topic, const QByteArray &payload, int qos, bool retain, int *messageId)
 {
     if (!m_mosq)
         return false;
-    return mosquitto_publish(m_mosq, nullptr, topic.toUtf8().constData(), int(payload.size()), payload.constData(), qos,
+    return mosquitto_publish(m_mosq, messageId, topic.toUtf8().constData(), int(payload.size()), payload.constData(), qos,
                              retain)
         == MOSQ_ERR_SUCCESS;
 }

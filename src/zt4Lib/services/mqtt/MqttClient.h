@@ -72,8 +72,9 @@ public:
     bool subscribe(const QString &filter, int qos);
     bool unsubscribe(const QString &filter);
     // Queues a publication; false when the library refused it (not connected,
-    // topic invalid). Safe from the client's thread only.
-    bool publish(const QString &topic, const QByteArray &payload, int qos, bool retain = false);
+    // topic invalid). `messageId` gets the id delivered() names. Safe from the
+    // client's thread only.
+    bool publish(const QString &topic, const QByteArray &payload, int qos, bool retain = false, int *messageId = nullptr);
 
     // Sees each message first, on the network thread: one it takes (answers true) is
     // not queued to the client's thread. Set from the client's thread; a call under
@@ -85,12 +86,16 @@ public:
 Q_SIGNALS:
     void stateChanged(MqttClient::State state);
     void messageReceived(const MqttMessage &message);
+    // The broker has the publication (its acknowledgement, at QoS 1): told in the session it
+    // was published in, never for one lost with its connection.
+    void delivered(int messageId);
 
 private:
     // Called on the network thread.
     static void onConnect(struct mosquitto *mosq, void *self, int rc, int flags);
     static void onDisconnect(struct mosquitto *mosq, void *self, int rc);
     static void onMessage(struct mosquitto *mosq, void *self, const struct mosquitto_message *message);
+    static void onPublish(struct mosquitto *mosq, void *self, int messageId);
 
     void setState(State state);
     // Runs job on the client's thread unless the session has ended by then.

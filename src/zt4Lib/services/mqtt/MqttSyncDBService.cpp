@@ -60,6 +60,7 @@ MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *
     m_batchTimer.setInterval(kLongestBatchMs);
 
     connect(&m_client, &MqttClient::stateChanged, this, &MqttSyncDBService::mqttStateChanged);
+    connect(&m_client, &MqttClient::delivered, this, &MqttSyncDBService::delivered);
     // Each batch of queued local changes goes to the point's other terminals.
     connect(&m_env->syncModel, &SyncModel::inserted, this, &MqttSyncDBService::publish);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &MqttSyncDBService::tryConnectMqtt);
@@ -219,6 +220,7 @@ void MqttSyncDBService::mqttStateChanged()
     case MqttClient::State::Disconnected: {
         // A read of the missed changes still on its way is for this connection: the next one reads again.
         m_resending = false;
+        m_unacknowledged.clear();
         m_readAfterMark = false;
         ++m_resends;
         if (m_wasConnected && !m_leaving)
@@ -655,14 +657,40 @@ void MqttSyncDBService::sendChanges(const QList<Sync> &syncs)
 {
     const QList<QJsonObject> parts = contents(syncs, contentBound);
     // A batch of sent changes alone says nothing; it still tells the peers this terminal speaks.
-    for (const QJsonObject &part : parts.isEmpty() ? QList<QJsonObject>{QJsonObject()} : parts)
-        send(m_pointTopic, {{QStringLiteral("content"), part}, {QStringLiteral("from"), senderId()}}, m_qos);
+    Unacknowledged batch;
+    bool handedOver = true;
+    for (const QJsonObject &part : parts.isEmpty() ? QList<QJsonObject>{QJsonObject()} : parts) {
+        int message = 0;
+        handedOver = send(m_pointTopic, {{QStringLiteral("content"), part}, {QStringLiteral("from"), senderId()}}, m_qos,
+                          &message)
+            && handedOver;
+        batch.messages.insert(message);
+    }
     if (!m_markTrusted || syncs.isEmpty())
         return;
-    QStringList uuids;
-    uuids.reserve(syncs.size());
+    // Refused by the client: the changes stay past the mark, and so does every later batch's,
+    // for the next connection to send again.
+    if (!handedOver) {
+        m_markTrusted = false;
+        return;
+    }
+    batch.uuids.reserve(syncs.size());
     for (const Sync &sync : syncs)
-        uuids.append(sync.uuid);
+        batch.uuids.append(sync.uuid);
+    m_unacknowledged.append(batch);
+}
+
+void MqttSyncDBService::delivered(int messageId)
+{
+    for (Unacknowledged &batch : m_unacknowledged)
+        batch.messages.remove(messageId);
+    // A change left on the broker once the broker has it, and every change queued before it.
+    while (!m_unacknowledged.isEmpty() && m_unacknowledged.first().messages.isEmpty())
+        markSent(m_unacknowledged.takeFirst().uuids);
+}
+
+void MqttSyncDBService::markSent(const QStringList &uuids)
+{
     ++m_markWrites;
     AsyncSQLQuery::applyOnGuiThread(this, BrokerMark::sent(uuids), [](MqttSyncDBService *self, bool) {
         // A read of what was missed waits for the mark: what just left is not said again.
@@ -822,9 +850,9 @@ void MqttSyncDBService::confirm(const QJsonObject &object)
              m_qos);
 }
 
-void MqttSyncDBService::send(const QString &topic, const QJsonObject &object, int qos)
+bool MqttSyncDBService::send(const QString &topic, const QJsonObject &object, int qos, int *messageId)
 {
     // Only a change message counts as one: a heartbeat or confirmation lost on the way misses nothing.
     const bool change = topic == m_pointTopic;
-    m_client.publish(topic, m_proof->seal(object, change), qos);
+    return m_client.publish(topic, m_proof->seal(object, change), qos, false, messageId);
 }

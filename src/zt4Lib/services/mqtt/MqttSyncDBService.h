@@ -147,9 +147,14 @@ private:
     QString knownPointTopic() const;
     QString heartbeatTopic() const { return m_pointTopic + QStringLiteral("/heartbeat"); }
     QString confirmTopic() const { return m_pointTopic + QStringLiteral("/confirm"); }
-    void send(const QString &topic, const QJsonObject &object, int qos);
-    // Change messages of these changes, each under the bound; the broker mark follows when trusted.
+    // False when the client refused it; `messageId` gets its id for MqttClient::delivered().
+    bool send(const QString &topic, const QJsonObject &object, int qos, int *messageId = nullptr);
+    // Change messages of these changes, each under the bound; the broker mark follows when trusted,
+    // once the broker has taken every message of the batch and of the batches before it.
     void sendChanges(const QList<Sync> &syncs);
+    void delivered(int messageId);
+    // The broker mark moves up to the newest of these queue rows.
+    void markSent(const QStringList &uuids);
     // Connected: what this terminal changed since the broker mark and is still queued for the back
     // office leaves first, with what waits in memory; live batches wait until it has.
     void resendMissed();
@@ -256,8 +261,17 @@ private:
     // Writes of the mark on their way, and whether a read waits for them.
     int m_markWrites = 0;
     bool m_readAfterMark = false;
-    // Every change announced since the mark was read is in memory or left: a batch sent moves the
-    // mark. Changes dropped unsent (off the point, past the bound) leave it where it is.
+    // Batches sent on this connection that the broker has not taken whole yet, in the order sent:
+    // their messages' ids still unacknowledged and the batch's queue row uuids. A connection lost
+    // drops them: their changes lie past the mark, and the next connection sends them again.
+    struct Unacknowledged
+    {
+        QSet<int> messages;
+        QStringList uuids;
+    };
+    QList<Unacknowledged> m_unacknowledged;
+    // Every change announced since the mark was read is in memory or left: a batch the broker took
+    // moves the mark. Changes dropped unsent (off the point, past the bound) leave it where it is.
     bool m_markTrusted = false;
     // The terminal itself ended the connection (stop()); reset by run().
     bool m_leaving = false;

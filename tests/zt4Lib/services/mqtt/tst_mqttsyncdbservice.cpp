@@ -173,6 +173,27 @@ private:
     }
 
     // Each terminal's key carried to the back office by its exchange, and both handed on to both.
+    // A change of an order queued for the back office, as a flow writes it.
+    bool queue(const QString &uuid, const QJsonObject &body, bool sent = false) const
+    {
+        return m_db->exec(QStringLiteral("INSERT INTO sync (uuid, entity_uuid, name, body, is_sync, updated_by, updated_at) "
+                                         "VALUES (?, ?, 'order', ?, ?, 0, 1700000600)"),
+                          {uuid, body.value("uuid").toString(),
+                           QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)), sent ? 1 : 0});
+    }
+
+    // A on the broker through the link, the observer listening.
+    bool connectThrough(TestSupport::CuttableLink &link)
+    {
+        if (!link.open())
+            return false;
+        m_a->env.mqttConfig.set(Terminal::config(*m_broker, true, link.port()));
+        if (!m_observer->start())
+            return false;
+        m_a->service->run();
+        return QTest::qWaitFor([this] { return m_a->service->isConnected(); }, 30000);
+    }
+
     bool introduce()
     {
         const auto exchange = [this](Terminal &terminal, int keys) {
@@ -302,16 +323,13 @@ private Q_SLOTS:
         third.insert("updated_at", 1700000300);
         third.insert("comment", "второй");
 
-        QElapsedTimer sinceLast;
+        // Announced in one turn of the event loop, as a flow's writes are: no debounce can end
+        // between them, however loaded the machine (when it ends: batchNeverLeavesBeforeTheDebounce).
         m_a->publish({change("order", order, first), change("receipt", "r1", {{"uuid", "r1"}, {"total", 100}})});
-        QTest::qWait(150);
         m_a->publish({change("order", order, second), change("tap", "t1", {{"id", "1"}})});
-        QTest::qWait(150);
         m_a->publish({change("order", order, third), change("receipt", "r2", {{"uuid", "r2"}}, true)});
-        sinceLast.start();
 
         QTRY_COMPARE(m_observer->on(kPointTopic).size(), 1);
-        QVERIFY(sinceLast.elapsed() >= kDebounceMs - 50);
         const QJsonObject message = m_observer->on(kPointTopic).first();
         QCOMPARE(message.value("from").toString(), QStringLiteral("tr-aaaa"));
         QVERIFY(!message.contains("message_uuid"));
@@ -817,22 +835,16 @@ private Q_SLOTS:
         const QJsonObject made{{"uuid", "o-made"}, {"shift_uuid", "s"}, {"number", 3}, {"updated_at", 1700000500}};
         const QJsonObject printed{{"uuid", "o-made"}, {"is_printed_predcheck", 1}, {"updated_at", 1700000600}};
         const QJsonObject carried{{"uuid", "o-carried"}, {"shift_uuid", "s"}, {"updated_at", 1700000500}};
-        const auto queue = [this](const QString &uuid, const QJsonObject &body, bool sent) {
-            return m_db->exec(QStringLiteral("INSERT INTO sync (uuid, entity_uuid, name, body, is_sync, updated_by, updated_at) "
-                                             "VALUES (?, ?, 'order', ?, ?, 0, 1700000600)"),
-                              {uuid, body.value("uuid").toString(),
-                               QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)), sent ? 1 : 0});
-        };
-        QVERIFY(queue("q1", made, false) && queue("q2", carried, true) && queue("q3", printed, false));
+        QVERIFY(queue("q1", made) && queue("q2", carried, true) && queue("q3", printed));
         TestSupport::CuttableLink link(m_broker->port());
-        QVERIFY(link.open());
-        m_a->env.mqttConfig.set(Terminal::config(*m_broker, true, link.port()));
-        QVERIFY(m_observer->start());
-        m_a->service->run();
-        QTRY_VERIFY_WITH_TIMEOUT(m_a->service->isConnected(), 30000);
+        QVERIFY(connectThrough(link));
         QTRY_COMPARE_WITH_TIMEOUT(m_observer->on(kPointTopic, "tr-aaaa").size(), 1, 30000);
         QCOMPARE(m_observer->on(kPointTopic, "tr-aaaa").first().value("content").toObject(),
                  QJsonObject({{"order", QJsonArray{MqttSyncDBService::mergeJsons(made, printed)}}}));
+        // Left once the broker has said it has them: a link cut before its word comes back says them again.
+        QTRY_COMPARE_WITH_TIMEOUT(m_db->scalar(QStringLiteral("SELECT ifnull((SELECT sync_id FROM broker_mark), 0) = "
+                                                              "(SELECT id FROM sync WHERE uuid = 'q3')")),
+                                  1, 30000);
 
         link.cut();
         QTRY_VERIFY_WITH_TIMEOUT(!m_a->service->isConnected(), 30000);
@@ -859,6 +871,33 @@ private Q_SLOTS:
             QCOMPARE(rows.size(), 1);
             QCOMPARE(rows[0]["uuid"].toString(), QString::fromLatin1(uuid));
         }
+    }
+
+    // A batch said into a link that goes before the broker has it, the terminal switched off with
+    // it, has not left: the next start says it, so a peer hears it though the link took it down.
+    void aBatchTheBrokerNeverTookLeavesAtTheNextStart()
+    {
+        TestSupport::CuttableLink link(m_broker->port());
+        QVERIFY(connectThrough(link));
+
+        link.stall();
+        const QJsonObject made{{"uuid", "o-lost"}, {"shift_uuid", "s"}, {"updated_at", 1700000500}};
+        QVERIFY(queue("q-lost", made));
+        Sync lost = change("order", "o-lost", made);
+        lost.uuid = QStringLiteral("q-lost");
+        m_a->publish({lost});
+        // Said, and whatever the service writes of it written, before the terminal and the link go.
+        QTRY_VERIFY_WITH_TIMEOUT(link.holds("o-lost"), 30000);
+        QVERIFY(TestSupport::settlePoolWork());
+        m_a.reset();
+        link.cut();
+        QVERIFY(m_observer->on(kPointTopic, "tr-aaaa").isEmpty());
+
+        m_a = std::make_unique<Terminal>(QStringLiteral("aaaa"), false, *m_broker);
+        m_a->service->run();
+        QTRY_COMPARE_WITH_TIMEOUT(m_observer->on(kPointTopic, "tr-aaaa").size(), 1, 30000);
+        QCOMPARE(m_observer->on(kPointTopic, "tr-aaaa").first().value("content").toObject(),
+                 QJsonObject({{"order", QJsonArray{made}}}));
     }
 
     // A batch too large for one message leaves in several, each under the bound, an entity's row
