@@ -10,7 +10,6 @@
 #include "services/received/PaidHere.h"
 #include "services/received/ReceivedAge.h"
 
-#include <QJsonDocument>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -76,29 +75,6 @@ const QHash<QString, QStringList> &fixedColumns()
     return PaidReceiptColumns::all();
 }
 
-// The stored columns the check reads; a stored row is read as those alone.
-const QSet<QString> &checkedColumns(const QString &table)
-{
-    static const QHash<QString, QSet<QString>> columns = [] {
-        QHash<QString, QSet<QString>> all;
-        for (const QString &table : {kOrder, kReceipt, kItem, kChange, kPayment}) {
-            QSet<QString> &names = all[table];
-            for (const auto *list : {&fixedColumns(), &moneyColumns(), &percentColumns(), &quantityColumns()}) {
-                for (const QString &column : list->value(table))
-                    names.insert(column);
-            }
-            for (const char *column : {"uuid", "updated_at", "is_paid", "is_closed", "is_fiscal", "deleted_at", "receipt_uuid",
-                                       "receipt_item_uuid", "is_recipe_change", "menu_price", "recipe_price", "terminal_uuid", "created_at",
-                                       "quantity", "discount_amount", "discount_receipt"})
-                names.insert(QString::fromLatin1(column));
-        }
-        return all;
-    }();
-    static const QSet<QString> none;
-    const auto found = columns.constFind(table);
-    return found == columns.cend() ? none : *found;
-}
-
 constexpr double kMostHundredthsPercent = 10000.0;
 constexpr double kMostQuantity = 1.0e9;
 
@@ -146,9 +122,33 @@ private:
 
 } // namespace
 
-ReceivedRowCheck::ReceivedRowCheck(SenderPolicy policy, const QJsonObject &tables, const QString &terminalUuid)
-    : m_policy(std::move(policy)), m_returnedNow(returnedIn(tables)), m_claims(tables, m_policy), m_terminal(terminalUuid)
+ReceivedRowCheck::ReceivedRowCheck(SenderPolicy policy, const QJsonObject &tables, const QString &terminalUuid,
+                                   StoredRows &stored)
+    : m_policy(std::move(policy)), m_stored(stored), m_returnedNow(returnedIn(tables)), m_claims(tables, m_policy),
+      m_terminal(terminalUuid)
 {
+}
+
+const QSet<QString> &ReceivedRowCheck::storedColumns(const QString &table)
+{
+    static const QHash<QString, QSet<QString>> columns = [] {
+        QHash<QString, QSet<QString>> all;
+        for (const QString &table : {kOrder, kReceipt, kItem, kChange, kPayment}) {
+            QSet<QString> &names = all[table];
+            for (const auto *list : {&fixedColumns(), &moneyColumns(), &percentColumns(), &quantityColumns()}) {
+                for (const QString &column : list->value(table))
+                    names.insert(column);
+            }
+            for (const char *column : {"uuid", "updated_at", "is_paid", "is_closed", "is_fiscal", "deleted_at", "receipt_uuid",
+                                       "receipt_item_uuid", "is_recipe_change", "menu_price", "recipe_price", "terminal_uuid", "created_at",
+                                       "quantity", "discount_amount", "discount_receipt"})
+                names.insert(QString::fromLatin1(column));
+        }
+        return all;
+    }();
+    static const QSet<QString> none;
+    const auto found = columns.constFind(table);
+    return found == columns.cend() ? none : *found;
 }
 
 bool ReceivedRowCheck::accepts(const QString &table, const QJsonObject &row)
@@ -166,13 +166,7 @@ QString ReceivedRowCheck::refusal(const QString &table, const QJsonObject &row)
 {
     if (table != kOrder && !moneyColumns().contains(table))
         return {};
-    const QString uuid = row.value(kUuid).toString();
-    if (uuid.isEmpty() || table != m_readTable || uuid != m_readUuid) {
-        m_readTable = table;
-        m_readUuid = uuid;
-        m_read = storedRow(table, uuid);
-    }
-    const QJsonObject &stored = m_read;
+    const QJsonObject stored = storedRow(table, row.value(kUuid).toString());
     if (stored.isEmpty()) {
         const QString missing = missingColumn(table, row);
         if (!missing.isEmpty())
@@ -237,13 +231,10 @@ QString ReceivedRowCheck::missingColumn(const QString &table, const QJsonObject 
 
 bool ReceivedRowCheck::paidElsewhere(const QString &table, const QJsonObject &row)
 {
-    const QString uuid = row.value(kUuid).toString();
-    // Taken once: the row is written after this.
-    const bool read = table == m_readTable && uuid == m_readUuid;
-    m_readUuid.clear();
     if (m_settledElsewhere.isEmpty() || table == kOrder || !moneyColumns().contains(table))
         return false;
-    const QJsonObject stored = read ? m_read : storedRow(table, uuid);
+    const QString uuid = row.value(kUuid).toString();
+    const QJsonObject stored = storedRow(table, uuid);
     QString receipt = receiptOf(table, row, stored);
     // A line the payer's version holds in its receipt is the payer's too where it stands here in
     // another (one its late lines left for before the payment was heard), however new that move.
@@ -267,7 +258,7 @@ bool ReceivedRowCheck::settlesOrder(const QString &table, const QJsonObject &row
     if (table != kOrder)
         return false;
     const QString uuid = row.value(kUuid).toString();
-    const QJsonObject stored = table == m_readTable && uuid == m_readUuid ? m_read : storedRow(table, uuid);
+    const QJsonObject stored = storedRow(table, uuid);
     if (stored.isEmpty())
         return false;
     const auto raised = [&](const char *flag) {
@@ -441,85 +432,12 @@ qint64 ReceivedRowCheck::linesSum(const QString &receiptUuid, bool withShare)
     return qint64(std::ceil(base));
 }
 
-QJsonObject ReceivedRowCheck::storedRow(const QString &table, const QString &uuid)
-{
-    if (uuid.isEmpty())
-        return {};
-    auto columns = m_columns.find(table);
-    if (columns == m_columns.end()) {
-        // The columns the check reads, named: the Qt driver describes every column
-        // of a statement each time it runs, and `SELECT *` of fifty columns cost
-        // more than the rest of a received row's check and write together.
-        StoredColumns read;
-        QSqlQuery query = AsyncSQLQuery::execHere(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
-        while (query.next()) {
-            const QString name = query.value(0).toString();
-            if (checkedColumns(table).contains(name))
-                read.names << name;
-        }
-        QStringList quoted;
-        for (const QString &name : std::as_const(read.names))
-            quoted << QLatin1Char('`') + name + QLatin1Char('`');
-        read.statement = QStringLiteral("SELECT %1 FROM `%2` WHERE uuid = ?").arg(quoted.join(QLatin1Char(',')), table);
-        read.aheadStatement = QStringLiteral("SELECT %1 FROM `%2` WHERE uuid IN (SELECT value FROM json_each(?))")
-                                  .arg(quoted.join(QLatin1Char(',')), table);
-        columns = m_columns.insert(table, read);
-    }
-    if (columns->names.isEmpty())
-        return {};
-    if (table == m_expectedTable && m_expected.contains(uuid)) {
-        if (!m_readAhead)
-            readAhead(*columns);
-        // Taken once: the row is written after its check, and a later row of the same uuid reads it anew.
-        m_expected.remove(uuid);
-        return m_ahead.take(uuid);
-    }
-    // Each received row reads a few stored ones: their statements stay prepared.
-    QJsonObject row;
-    PreparedQueries::read(columns->statement, {uuid}, [&row, &names = columns->names](QSqlQuery &query) {
-        if (!query.next())
-            return;
-        for (int i = 0; i < names.size(); ++i)
-            row.insert(names.at(i), QJsonValue::fromVariant(query.value(i)));
-    });
-    return row;
-}
-
 void ReceivedRowCheck::expect(const QString &table, const QJsonArray &rows)
 {
-    m_expectedTable = table;
-    m_expected.clear();
-    m_readAhead = false;
-    m_ahead.clear();
-    for (const QJsonValue &row : rows) {
-        const QString uuid = row.toObject().value(kUuid).toString();
-        if (!uuid.isEmpty())
-            m_expected.insert(uuid);
-        // A receipt is judged as it was before the answer's own fiscal records of it were written.
-        if (table == QLatin1String("receipt_fiscal"))
-            receiptFiscalised(row.toObject().value(QStringLiteral("receipt_uuid")).toString());
-    }
-}
-
-void ReceivedRowCheck::readAhead(const StoredColumns &columns)
-{
-    // Read under the table's write, at its first row: a received table of thousands of rows
-    // reads its stored rows in one statement instead of one each.
-    m_readAhead = true;
-    const qsizetype uuidAt = columns.names.indexOf(kUuid);
-    if (uuidAt < 0)
+    if (table != QLatin1String("receipt_fiscal"))
         return;
-    QJsonArray uuids;
-    for (const QString &uuid : std::as_const(m_expected))
-        uuids.append(uuid);
-    QSqlQuery query =
-        AsyncSQLQuery::execHere(columns.aheadStatement, {QString::fromUtf8(QJsonDocument(uuids).toJson(QJsonDocument::Compact))});
-    while (query.next()) {
-        QJsonObject row;
-        for (int i = 0; i < columns.names.size(); ++i)
-            row.insert(columns.names.at(i), QJsonValue::fromVariant(query.value(i)));
-        m_ahead.insert(query.value(int(uuidAt)).toString(), row);
-    }
+    for (const QJsonValue &row : rows)
+        receiptFiscalised(row.toObject().value(QStringLiteral("receipt_uuid")).toString());
 }
 
 namespace {

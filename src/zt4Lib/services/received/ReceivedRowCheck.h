@@ -2,6 +2,7 @@
 
 #include "PaidClaim.h"
 #include "SenderPolicy.h"
+#include "StoredRows.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -25,15 +26,19 @@
 // and payments, still writes in full where the receipt was open.
 //
 // One object per received message or answer; it reads stored rows on the
-// calling thread's connection.
+// calling thread's connection, those of the rows it checks through the
+// message's StoredRows, which the merge reads too.
 class ReceivedRowCheck
 {
 public:
     // The whole message or answer, the road that brought it and this
     // terminal's uuid, before any of its rows is checked: a claim that
     // settles a receipt or an order open here is judged by what it carries,
-    // and what this terminal paid stays paid.
-    ReceivedRowCheck(SenderPolicy policy, const QJsonObject &tables, const QString &terminalUuid);
+    // and what this terminal paid stays paid. `stored` outlives the check.
+    ReceivedRowCheck(SenderPolicy policy, const QJsonObject &tables, const QString &terminalUuid, StoredRows &stored);
+
+    // The stored columns of the table that the check reads.
+    static const QSet<QString> &storedColumns(const QString &table);
 
     // Whether the row may be written; a refused row is logged with its table,
     // key, sender and the reason.
@@ -52,10 +57,13 @@ public:
     // `dishQuantity` for an option priced per unit of the dish).
     static QString figureFault(const QString &table, const QJsonObject &row, const QJsonObject &stored = {},
                                double dishQuantity = 1.0);
-    // A stored row by uuid as JSON, the columns the check reads alone; empty when there is none.
-    QJsonObject storedRow(const QString &table, const QString &uuid);
-    // The rows of the table about to be checked (none: the table's write is over): their
-    // stored rows are read in one statement at the first of them, each taken once.
+    // A stored row by uuid as JSON, as the message's rows so far left it (StoredRows); empty when there is none.
+    QJsonObject storedRow(const QString &table, const QString &uuid)
+    {
+        return m_stored.row(table, uuid).value_or(QJsonObject());
+    }
+    // The rows of the table about to be checked: a receipt is judged as it was before the
+    // table's own fiscal records of it were written.
     void expect(const QString &table, const QJsonArray &rows);
 
     // Whether the row belongs to a receipt this message made paid while it
@@ -82,9 +90,6 @@ public:
     // Whether the row is a line added to a receipt settled here before the
     // message: refused as it stands, it is a sale of its own (LateOrders).
     bool addsLineToSettled(const QString &table, const QJsonObject &row) { return refusal(table, row) == kAddsLine; }
-    // A row's checks begin: until the next, a row of the same table and uuid checked again
-    // (a late line redirected) takes its stored row as read the first time.
-    void nextRow() { m_readUuid.clear(); }
 
 private:
     static inline const QString kAddsLine = QStringLiteral("it adds a line to a receipt paid here");
@@ -113,10 +118,9 @@ private:
     // The receipt's lines, this message's with them, stay within what its register document sold:
     // lines heard after their receipt's record complete it, they add nothing to it.
     bool linesWithinSold(const QString &receiptUuid);
-    struct StoredColumns;
-    void readAhead(const StoredColumns &columns);
 
     SenderPolicy m_policy;
+    StoredRows &m_stored;
     // Each receipt's and order's state before the message's own rows were written.
     QHash<QString, bool> m_receipts;
     QHash<QString, bool> m_fiscalised;
@@ -136,21 +140,4 @@ private:
     bool m_linesIndexed = false;
     // Per table, the columns a new row must carry.
     QHash<QString, QStringList> m_required;
-    // Per table, the stored columns the check reads and the statement that reads them alone.
-    struct StoredColumns
-    {
-        QString statement;      // of one uuid
-        QString aheadStatement; // of the uuids of a JSON array
-        QStringList names;
-    };
-    QHash<QString, StoredColumns> m_columns;
-    // The expected table's rows whose stored rows are not read yet, and those read ahead.
-    QString m_expectedTable;
-    QSet<QString> m_expected;
-    bool m_readAhead = false;
-    QHash<QString, QJsonObject> m_ahead;
-    // The stored row the last refusal() read, which paidElsewhere() of the same row takes.
-    QString m_readTable;
-    QString m_readUuid;
-    QJsonObject m_read;
 };

@@ -3,6 +3,7 @@
 #include "core/exceptions/AppException.h"
 #include "core/exceptions/DBException.h"
 #include "db/SqliteDirect.h"
+#include "services/received/StoredRows.h"
 
 #include <QJsonDocument>
 #include <QSqlError>
@@ -223,8 +224,8 @@ private:
     QSet<QList<int>> m_askFirst;
 };
 
-ReceivedRowWriter::ReceivedRowWriter(QSqlDatabase &db, const QString &table, const QStringList &columns)
-    : m_statements(std::make_unique<Statements>(db, table, columns))
+ReceivedRowWriter::ReceivedRowWriter(QSqlDatabase &db, const QString &table, const QStringList &columns, StoredRows *stored)
+    : m_statements(std::make_unique<Statements>(db, table, columns)), m_table(table), m_stored(stored)
 {
 }
 
@@ -232,7 +233,11 @@ ReceivedRowWriter::~ReceivedRowWriter() = default;
 
 bool ReceivedRowWriter::write(const QJsonObject &row)
 {
-    return m_statements->write(row);
+    const bool changed = m_statements->write(row);
+    // A failed statement is undone whole: only a change moves the stored row.
+    if (changed && m_stored)
+        m_stored->written(m_table, row.value(QLatin1String("uuid")).toString());
+    return changed;
 }
 
 QString ReceivedRowWriter::keyColumn() const

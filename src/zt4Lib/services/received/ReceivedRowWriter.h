@@ -12,21 +12,24 @@
 
 #include <memory>
 
+class StoredRows;
+
 // The one writer of received rows into their table, whichever road brought
 // them: a column the row lacks keeps its stored value, or takes the schema's
 // default in a new row, and a row equal to the stored one leaves the table as
 // it was. Whether a row is written at all, its age included, the road
 // decided before (ReceivedTables::admit()), which alone uses it. Rows of one table mostly carry
 // the same columns: each statement is prepared once per set of columns and
-// run through SQLite itself.
+// run through SQLite itself. The stored rows the road weighs its rows against
+// hear of each row that changed the table.
 //
 // One object per table's write, on the thread whose connection holds the
 // write; it never begins or ends a transaction.
 class ReceivedRowWriter
 {
 public:
-    // `columns`: the table's columns, as pragma_table_info lists them.
-    ReceivedRowWriter(QSqlDatabase &db, const QString &table, const QStringList &columns);
+    // `columns`: the table's columns, as pragma_table_info lists them; `stored`, where given, outlives the writer.
+    ReceivedRowWriter(QSqlDatabase &db, const QString &table, const QStringList &columns, StoredRows *stored = nullptr);
     ~ReceivedRowWriter();
     ReceivedRowWriter(const ReceivedRowWriter &) = delete;
     ReceivedRowWriter &operator=(const ReceivedRowWriter &) = delete;
@@ -46,4 +49,6 @@ public:
 private:
     class Statements;
     std::unique_ptr<Statements> m_statements;
+    QString m_table;
+    StoredRows *m_stored;
 };

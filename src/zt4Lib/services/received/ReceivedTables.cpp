@@ -58,8 +58,8 @@ QString rowKey(const QJsonObject &row)
 
 ReceivedTables::ReceivedTables(SenderPolicy policy, const QJsonObject &tables, AppEnv *env, LogicService *logic,
                                MathCoreService *math)
-    : m_policy(std::move(policy)), m_tables(tables), m_env(env), m_logic(logic), m_math(math),
-      m_check(m_policy, tables, env ? env->terminalUuid.value() : QString())
+    : m_policy(std::move(policy)), m_tables(tables), m_env(env), m_logic(logic), m_math(math), m_stored(m_policy),
+      m_check(m_policy, tables, env ? env->terminalUuid.value() : QString(), m_stored)
 {
     m_check.expectLines(tables.value(QLatin1String("receipt_item")).toArray());
 }
@@ -82,13 +82,13 @@ ReceivedTables::Stored ReceivedTables::store(const QStringList &order, const Hoo
         }
         if (hooks.before)
             hooks.before(table);
-        begin(table, rows);
+        begin(table, columns, rows);
         // Read under the write lock: no change can be queued between it and the rows it keeps.
         const QSet<QString> waiting =
             hooks.waiting && columns.contains(QLatin1String("uuid")) ? hooks.waiting(db, table) : QSet<QString>();
         QJsonArray written;
         QJsonArray changed;
-        ReceivedRowWriter writer(db, table, columns);
+        ReceivedRowWriter writer(db, table, columns, &m_stored);
         // A row of a table keyed by uuid that names none would be a new row of nobody's.
         const bool byUuid = writer.keyColumn() == QLatin1String("uuid");
         for (const QJsonValue &value : rows) {
@@ -126,25 +126,16 @@ ReceivedTables::Stored ReceivedTables::store(const QStringList &order, const Hoo
     return stored;
 }
 
-void ReceivedTables::begin(const QString &table, const QJsonArray &rows)
+void ReceivedTables::begin(const QString &table, const QStringList &columns, const QJsonArray &rows)
 {
+    m_stored.expect(table, columns, rows);
     m_check.expect(table, rows);
-    m_table = table;
-    m_uuids.clear();
-    m_storedRead = false;
-    m_stored.clear();
-    for (const QJsonValue &row : rows) {
-        const QString uuid = row.toObject().value(QLatin1String("uuid")).toString();
-        if (!uuid.isEmpty())
-            m_uuids.insert(uuid);
-    }
     // The kegs these actions count anew go out with their new volume.
     m_kegsBefore = table == QLatin1String("keg_action") ? ReceivedKegVolumes::before(rows) : QHash<QString, double>();
 }
 
 ReceivedTables::Verdict ReceivedTables::admit(const QString &table, QJsonObject &row, const QSet<QString> &waitingHere)
 {
-    m_check.nextRow();
     if (table == QLatin1String("receipt_item") && m_env)
         redirectLateLine(table, row);
     const bool waiting = m_policy.keepsRowsWithWaitingChanges() && !waitingHere.isEmpty()
@@ -204,8 +195,6 @@ bool ReceivedTables::bringsPrintedNumber(const QString &table, QJsonObject &row)
            "admit", Logger::Info);
     row = QJsonObject{{QStringLiteral("uuid"), uuid}, {kPrintedNumber, printed}};
     m_printedBrought.insert(uuid);
-    if (m_storedRead)
-        m_stored[uuid].insert(kPrintedNumber, printed);
     return true;
 }
 
@@ -320,58 +309,7 @@ ReceivedTables::Verdict ReceivedTables::judgedByAge(const QString &table, QJsonO
                "admit", Logger::Warning);
         row.insert(column, here->value(column));
     }
-    // A later row of the same uuid in the same table is weighed against this one.
-    if (!uuid.isEmpty() && m_storedRead) {
-        QJsonObject written = here.value_or(QJsonObject());
-        written.insert(QStringLiteral("updated_at"), row.value(QLatin1String("updated_at")));
-        m_stored.insert(uuid, written);
-    }
     return Verdict::Write;
-}
-
-std::optional<QJsonObject> ReceivedTables::stored(const QString &table, const QString &uuid)
-{
-    if (table != m_table || !m_uuids.contains(uuid)) {
-        // Outside the rows announced by begin(): read alone.
-        m_table = table;
-        m_uuids = {uuid};
-        m_storedRead = false;
-    }
-    if (!m_storedRead) {
-        // Read under the table's write, at its first row, in one statement for all its rows.
-        m_storedRead = true;
-        m_stored.clear();
-        QStringList columns{QStringLiteral("uuid"), QStringLiteral("updated_at")};
-        columns += m_policy.ownedByBackOffice(table);
-        columns += m_policy.neverLowered(table);
-        if (table == kOrder)
-            columns << kPrintedNumber;
-        QJsonArray uuids;
-        for (const QString &each : std::as_const(m_uuids))
-            uuids.append(each);
-        QStringList quoted;
-        for (const QString &column : std::as_const(columns))
-            quoted << QLatin1Char('`') + column + QLatin1Char('`');
-        try {
-            QSqlQuery query = AsyncSQLQuery::execHere(
-                QStringLiteral("SELECT %1 FROM `%2` WHERE uuid IN (SELECT value FROM json_each(?))")
-                    .arg(quoted.join(QLatin1Char(',')), table),
-                {QString::fromUtf8(QJsonDocument(uuids).toJson(QJsonDocument::Compact))});
-            while (query.next()) {
-                QJsonObject row;
-                for (int i = 0; i < columns.size(); ++i)
-                    row.insert(columns.at(i), QJsonValue::fromVariant(query.value(i)));
-                m_stored.insert(query.value(0).toString(), row);
-            }
-        } catch (const AppException &e) {
-            // A table without these columns has no age to weigh: its rows are taken.
-            AsyncSQLQuery::logFailure(e, ZT_FILE, "stored", __LINE__);
-        }
-    }
-    const auto found = m_stored.constFind(uuid);
-    if (found == m_stored.cend())
-        return std::nullopt;
-    return *found;
 }
 
 void ReceivedTables::end(const QString &table, const QJsonArray &received, const QJsonArray &written)
@@ -379,7 +317,7 @@ void ReceivedTables::end(const QString &table, const QJsonArray &received, const
     // The table's rows are written, the message's transaction still open: a kill here leaves none of it.
     if (!written.isEmpty())
         CrashPoint::hit(QStringLiteral("received:") + table);
-    m_check.expect({}, {});
+    m_stored.expect({}, {}, {});
     if (table == kOrder && m_env && !written.isEmpty())
         sendPrintedNumbersAnew(written);
     announce(table, written);

@@ -2,6 +2,7 @@
 
 #include "services/received/ReceivedRowCheck.h"
 #include "services/received/SenderPolicy.h"
+#include "services/received/StoredRows.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -94,8 +95,8 @@ public:
     Stored store(const QStringList &order, const Hooks &hooks = {});
 
 private:
-    // Before a table's rows are written.
-    void begin(const QString &table, const QJsonArray &rows);
+    // Before a table's rows are written; `columns`: the table's.
+    void begin(const QString &table, const QStringList &columns, const QJsonArray &rows);
     // One row of the table, before the writer sees it; `waitingHere` holds the uuids of the table's rows
     // with a change of this terminal still waiting in the queue. The row
     // loses the columns its sender may not give (SenderPolicy::ownedByBackOffice).
@@ -115,8 +116,9 @@ private:
     // either step is logged and leaves the written rows as they are.
     QStringList finish();
 
-    // The stored row's `updated_at` and owned columns; none where nothing is stored.
-    std::optional<QJsonObject> stored(const QString &table, const QString &uuid);
+    // The stored row as the message's rows so far left it (StoredRows), its `updated_at` and the
+    // columns the policy guards among its columns; none where nothing is stored.
+    std::optional<QJsonObject> stored(const QString &table, const QString &uuid) { return m_stored.row(table, uuid); }
     Verdict judgedByAge(const QString &table, QJsonObject &row, bool whateverAge);
     // The rule of age would keep the row out: a stored row of its uuid is newer.
     bool olderThanStored(const QString &table, const QJsonObject &row);
@@ -140,14 +142,11 @@ private:
     AppEnv *m_env;
     LogicService *m_logic;
     MathCoreService *m_math;
+    // What the rule of age, the merge and the check weigh a row against, as the writer leaves it.
+    StoredRows m_stored;
     ReceivedRowCheck m_check;
     // The stored used volumes of the kegs whose actions the current table brings.
     QHash<QString, double> m_kegsBefore;
-    // The current table's received uuids, and their stored rows as read at its first admit().
-    QString m_table;
-    QSet<QString> m_uuids;
-    bool m_storedRead = false;
-    QHash<QString, QJsonObject> m_stored;
     // The orders whose printed number an older row brought (bringsPrintedNumber()).
     QSet<QString> m_printedBrought;
     // The lines redirected from each settled receipt, by its uuid.

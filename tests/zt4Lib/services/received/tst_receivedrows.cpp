@@ -1487,6 +1487,65 @@ private Q_SLOTS:
                  written ? QStringLiteral("heard") : QStringLiteral("stored"));
     }
 
+    // A message may carry two rows of one uuid (two changes of it queued before either went out):
+    // the later is weighed against what the earlier left stored. A keg's volume the earlier raised
+    // stays; an earlier row the table could not take holds no later one out by its time; a printed
+    // number the earlier gave lower than an older row's sends the order nowhere again.
+    void aLaterRowOfOneUuidMeetsWhatTheEarlierLeft_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QJsonArray>("rows");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("expected");
+        const qint64 at = QDateTime::currentSecsSinceEpoch() - 100;
+        const QJsonObject keg{{"uuid", "keg-1"}, {"menu_id", int(Dish)}, {"quantity", 50}, {"created_at", at}};
+        const auto kegAt = [&keg](double used, qint64 time) {
+            QJsonObject row = keg;
+            row.insert(QStringLiteral("used_quantity"), used);
+            row.insert(QStringLiteral("updated_at"), time);
+            return row;
+        };
+        const QJsonObject order{{"uuid", kOrder}, {"shift_uuid", kShift}};
+        const auto orderWith = [&order](const QJsonObject &columns) {
+            QJsonObject row = order;
+            for (auto column = columns.begin(); column != columns.end(); ++column)
+                row.insert(column.key(), column.value());
+            return row;
+        };
+        QTest::newRow("a keg raised, then lowered")
+            << "keg" << QJsonArray{kegAt(12, at + 10), kegAt(11, at + 20)}
+            << "SELECT used_quantity FROM keg WHERE uuid = 'keg-1'" << "12";
+        QTest::newRow("an order row the table refuses, then an older one")
+            << "order"
+            << QJsonArray{orderWith({{"shift_uuid", QJsonValue()}, {"comment", "unwritable"}, {"updated_at", at + 20}}),
+                          orderWith({{"number", 41}, {"comment", "heard"}, {"updated_at", at + 10}})}
+            << QStringLiteral("SELECT comment FROM `order` WHERE uuid = '%1'").arg(kOrder) << "heard";
+        QTest::newRow("a printed number, then an older row's higher one")
+            << "order"
+            << QJsonArray{orderWith({{"number", 5}, {"printed_number", 5}, {"updated_at", at + 20}}),
+                          orderWith({{"number", 7}, {"printed_number", 7}, {"updated_at", at + 10}})}
+            << QStringLiteral("SELECT printed_number || '|' || updated_at || '|' || (SELECT COUNT(*) FROM sync "
+                              "WHERE is_sync = 0) FROM `order` WHERE uuid = '%1'")
+                   .arg(kOrder)
+            << QStringLiteral("5|%1|0").arg(at + 20);
+    }
+
+    void aLaterRowOfOneUuidMeetsWhatTheEarlierLeft()
+    {
+        QFETCH(QString, table);
+        QFETCH(QJsonArray, rows);
+        QFETCH(QString, query);
+        QFETCH(QString, expected);
+        const qint64 at = QDateTime::currentSecsSinceEpoch() - 100;
+        QVERIFY(exec(QStringLiteral("INSERT INTO keg (uuid, menu_id, quantity, used_quantity, created_at, updated_at) "
+                                    "VALUES ('keg-1', ?, 50, 10, ?, ?)"),
+                     {int(Dish), at, at}));
+        QVERIFY(exec(QStringLiteral("UPDATE `order` SET comment = 'stored', updated_at = ? WHERE uuid = ?"), {at, kOrder}));
+        QVERIFY(exec(QStringLiteral("UPDATE sync SET is_sync = 1")));
+        hear({{table, rows}}, kFromA);
+        QCOMPARE(scalar(query).toString(), expected);
+    }
+
     // B printed and cancelled a pre-bill, its order row stamped ahead of the
     // clock, while A took the whole bill and closed the order. Once B hears
     // A, by either road, the order is closed on B too: the paid receipt
