@@ -31,6 +31,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSignalSpy>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QStandardPaths>
@@ -297,20 +298,41 @@ inline void tearDown(std::unique_ptr<QQmlApplicationEngine> &engine, QmlAppCore 
     office.stop();
 }
 
-// The window in both themes, into the build's screenshots/ as <name>-dark.png and <name>-light.png,
-// for a person to look at; the dark theme is left on.
-inline void grabInBothThemes(QObject *root, QmlAppCore *core, const QString &name)
+// Two frames the window drew from now on, each asked for: what was changed before (a theme) is on
+// the screen.
+[[nodiscard]] inline bool framesDrawn(QQuickWindow *window, int timeout = 30000)
 {
-    auto *window = qobject_cast<QQuickWindow *>(root);
+    for (int frame = 0; frame < 2; ++frame) {
+        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+        window->update();
+        if (!swapped.wait(timeout))
+            return false;
+    }
+    return true;
+}
+
+// The window in both themes, each set by setTheme, into the build's screenshots/ as
+// <name>-dark.png and <name>-light.png, for a person to look at; the dark theme is left on.
+inline void grabInBothThemes(QQuickWindow *window, const std::function<void(const QString &)> &setTheme,
+                             const QString &name)
+{
     if (!window)
         return;
     for (const QString &theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
-        core->settingsPage()->setTheme(theme);
-        QTest::qWait(300);
+        setTheme(theme);
+        if (!framesDrawn(window))
+            qWarning() << "no frame drawn in the theme" << theme;
         window->grabWindow().save(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/") + name
                                   + QLatin1Char('-') + theme + QStringLiteral(".png"));
     }
-    core->settingsPage()->setTheme(QStringLiteral("dark"));
+    setTheme(QStringLiteral("dark"));
+}
+
+// The same, the theme set as the settings page sets it.
+inline void grabInBothThemes(QObject *root, QmlAppCore *core, const QString &name)
+{
+    grabInBothThemes(qobject_cast<QQuickWindow *>(root), [core](const QString &theme) { core->settingsPage()->setTheme(theme); },
+                     name);
 }
 
 // The object name of the page the window's stack shows.

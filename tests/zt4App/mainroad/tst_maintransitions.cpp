@@ -6,6 +6,7 @@
 #include "DemoPointHarness.h"
 #include "QmlAppCore.h"
 #include "pages/settingspage/models/UiSettings.h"
+#include "support/TestSupport.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -62,6 +63,25 @@ class TestMainTransitions : public QObject
     {
         if (auto *window = qobject_cast<QQuickWindow *>(root()))
             window->grabWindow().save(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/") + name + QStringLiteral(".png"));
+    }
+
+    // The same once the window has drawn what was changed before.
+    void grabDrawn(const QString &name) const
+    {
+        if (!DemoPointHarness::framesDrawn(qobject_cast<QQuickWindow *>(root())))
+            qWarning() << "no frame drawn before" << name;
+        grab(name);
+    }
+
+    // Every toast card of the view has faded in.
+    static bool cardsShown(QObject *toasts)
+    {
+        for (QObject *card : toasts->findChildren<QObject *>(QStringLiteral("notifyview.card"))) {
+            auto *delegate = qobject_cast<QQuickItem *>(card->parent());
+            if (delegate && delegate->isVisible() && delegate->opacity() < 1.0)
+                return false;
+        }
+        return true;
     }
 
     QObject *stack() const { return item(QStringLiteral("stackView")); }
@@ -394,8 +414,8 @@ private Q_SLOTS:
         QCOMPARE(stackPages(), pages);
         QTRY_COMPARE(loggedIn(), signedIn);
         if (orderSelected) {
-            // A reset would come from the flow a moment later.
-            QTest::qWait(200);
+            // A reset would come from the flow, through the pool and back here.
+            QVERIFY(TestSupport::settleEventLoop());
             QCOMPARE(selectedOrder(), m_order);
         } else {
             QTRY_VERIFY(selectedOrder().isEmpty());
@@ -485,8 +505,7 @@ private Q_SLOTS:
         const QString before = settings->property("currentTheme").toString();
         for (const QString &theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
             settings->setTheme(theme);
-            QTest::qWait(100);
-            grab(QStringLiteral("Main-outOfTouchQuestion-") + theme);
+            grabDrawn(QStringLiteral("Main-outOfTouchQuestion-") + theme);
         }
         settings->setTheme(before);
         QMetaObject::invokeMethod(dialog, "reject");
@@ -535,8 +554,9 @@ private Q_SLOTS:
         QCOMPARE(popup->property("notificationsCount").toInt(), 4);
         QCOMPARE(header()->property("notificationsCount").toInt(), 4);
         QVERIFY(toasts->property("visible").toBool());
-        QTest::qWait(600);
-        grab(QStringLiteral("Main-toasts"));
+        // The cards fade in.
+        QTRY_VERIFY(cardsShown(toasts));
+        grabDrawn(QStringLiteral("Main-toasts"));
 
         // The header's button opens the popup: the count is read, the toasts hide.
         QMetaObject::invokeMethod(header(), "notificationClicked");
@@ -546,8 +566,8 @@ private Q_SLOTS:
         Q_EMIT m_core->push(3, QStringLiteral("Смена скоро закончится"));
         QCOMPARE(rowsOf(archiveRows).value(0), QStringLiteral("attention|Смена скоро закончится"));
         QCOMPARE(header()->property("notificationsCount").toInt(), 1);
-        QTest::qWait(600);
-        grab(QStringLiteral("Main-notification-popup"));
+        QTRY_VERIFY(popup->property("opened").toBool());
+        grabDrawn(QStringLiteral("Main-notification-popup"));
 
         QMetaObject::invokeMethod(header(), "notificationClicked");
         QTRY_VERIFY(!popup->property("visible").toBool());
@@ -575,7 +595,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(width() > 100.0, 30000);
         Q_EMIT m_core->syncDBService()->timeout(600000);
         QVERIFY(width() < 2.0);
-        QTest::qWait(300);
+        // The short fill, were it still running, would widen the strip again with the next frame.
+        QVERIFY(DemoPointHarness::framesDrawn(qobject_cast<QQuickWindow *>(root())));
         QVERIFY(width() < 2.0);
     }
 
