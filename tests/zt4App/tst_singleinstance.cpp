@@ -23,6 +23,11 @@ private:
     {
         return home + QStringLiteral("/data/Zentor/Zentor Terminal V4/file.lock");
     }
+    // Written once the point database is migrated, well after the lock is taken.
+    QString keyFile(const QString &home)
+    {
+        return home + QStringLiteral("/data/Zentor/Zentor Terminal V4/terminal.key");
+    }
 
 private Q_SLOTS:
     void secondInstanceExits()
@@ -37,7 +42,8 @@ private Q_SLOTS:
         QVERIFY(first.waitForStarted());
         // The data folder does not exist yet: the first start creates it with its parents.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lockFile(home.path())), 20000);
-        QTest::qWait(300);
+        // Holding the lock, it goes on with its start.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(keyFile(home.path())) || first.state() != QProcess::Running, 30000);
         QCOMPARE(first.state(), QProcess::Running);
 
         QProcess second;
@@ -60,7 +66,7 @@ private Q_SLOTS:
         other.setProcessEnvironment(TestSupport::terminalEnvironment(otherHome.path()));
         other.start(BuildPaths::appBinary(), {});
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lockFile(otherHome.path())), 20000);
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(keyFile(otherHome.path())) || other.state() != QProcess::Running, 30000);
         QCOMPARE(other.state(), QProcess::Running);
 
         other.terminate();
