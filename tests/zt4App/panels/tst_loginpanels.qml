@@ -414,16 +414,36 @@ Item {
             compare(input.signalArguments[1][0], "5678")
         }
 
-        // A second call during the sequence does not start it again: the boxes empty 1.4 s after the first.
+        // A second call during the sequence does not start it again: made in the pause after the four
+        // swings, it swings the boxes no more, and the pause ends the sequence.
         function test_errorSequenceIsNotRestarted() {
             const widget = codeWidget()
             for (const digit of "1234")
                 padKey(widget, digit)
             widget.errorText = "Неверный код"
+            const shake = findChild(widget, "logincodewidget.code").transform[0]
+            let out = false
+            let swings = 0
+            let calledAgain = false
+            const swung = function () {
+                if (shake.x > 0) {
+                    out = true
+                } else if (out) {
+                    out = false
+                    ++swings
+                    // Back in place after the fourth swing: the pause begins, the sequence still runs.
+                    if (swings === 4) {
+                        calledAgain = true
+                        widget.errorCode()
+                    }
+                }
+            }
+            shake.xChanged.connect(swung)
             widget.errorCode()
-            wait(1000)
-            widget.errorCode()
-            tryCompare(widget, "code", "", 1200)
+            tryCompare(widget, "code", "", 30000)
+            shake.xChanged.disconnect(swung)
+            verify(calledAgain)
+            compare(swings, 4)
             compare(widget.errorText, "")
         }
 
