@@ -106,8 +106,12 @@ Item {
             _popup.close()
             tryCompare(_popup, "visible", false)
             compare(_popup.notificationsCount, 1)
-            // Archive cards do not expire.
-            wait(5500)
+            // Archive cards do not expire: a floating card of the same life, pushed after them all,
+            // is gone first.
+            compare(_view.expiryInterval, list.expiryInterval)
+            _view.addNotify(2, "плавающее")
+            _view.forceLayout()
+            tryCompare(_view.model, "count", 0, 30000)
             compare(list.model.count, before + 4)
         }
     }
