@@ -14,8 +14,8 @@
 #include "pages/menupage/models/MenuViewModel.h"
 #include "pages/warehousepage/models/StopListMenuViewModel.h"
 #include "support/ItemFlowTestCase.h"
+#include "zt4App/FingerTap.h"
 
-#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -24,7 +24,6 @@
 #include <QQuickStyle>
 #include <QSignalSpy>
 #include <QTest>
-#include <QtQuickTest/quicktest.h>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
@@ -214,26 +213,14 @@ class TestWarehouseActions : public QObject, public ItemFlowTestCase
                          QStringLiteral("stoplistview.row.%1").arg(menuId));
     }
 
-    // A press at the middle of a shown item, as a finger gives it.
+    // A press at the middle of a shown item, as a finger gives it. A refusal may have grown the
+    // form, and the dialog grows with an animation: the finger goes down once the button stood
+    // still over two frames, as a person waits for it.
     void press(QObject *object)
     {
         auto *item = qobject_cast<QQuickItem *>(object);
         QVERIFY(item && item->window());
-        // A refusal may have grown the form, and the dialog grows with an animation: the finger
-        // goes down once the button has stayed in one place for a while, as a person waits for it.
-        QVERIFY(QQuickTest::qWaitForPolish(item->window(), 30000));
-        const auto centre = [item] { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)); };
-        QPointF last = centre();
-        QElapsedTimer still;
-        still.start();
-        QVERIFY(QTest::qWaitFor([&] {
-            if (centre() != last) {
-                last = centre();
-                still.restart();
-            }
-            return still.elapsed() >= 300;
-        }, 30000));
-        QTest::mouseClick(item->window(), Qt::LeftButton, {}, centre().toPoint());
+        QVERIFY(FingerTap::tap(item->window(), item, 30000));
     }
 
     // The code goes on the scanner's line exactly as given; back once the service has passed it on.
