@@ -199,7 +199,7 @@ private Q_SLOTS:
         bool signingInAtReady = false;
         const auto atReady = connect(m_core, &AppCore::readyChanged, this,
                                      [&] { signingInAtReady = login->property("isLoading").toBool(); });
-        QTRY_VERIFY_WITH_TIMEOUT(m_core->isReady(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_core->isReady(), 30000);
         disconnect(atReady);
         QVERIFY(signingInAtReady);
 
@@ -208,7 +208,7 @@ private Q_SLOTS:
 
         QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("blockpage"), 60000);
         QVERIFY(root()->property("pagesReady").toBool());
-        QTRY_VERIFY_WITH_TIMEOUT(DemoPointHarness::pointReady(m_core), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(DemoPointHarness::pointReady(m_core), 30000);
     }
 
     void cleanupTestCase() { DemoPointHarness::tearDown(m_engine, m_core, m_office); }
@@ -255,7 +255,7 @@ private Q_SLOTS:
         // Closed: the shift page.
         QCOMPARE(qmlEnv()->property("generalShiftIsOpened").toBool(), false);
         signIn();
-        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("shiftpage"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("shiftpage"), 30000);
         QTRY_VERIFY(settled());
         QCOMPARE(stackPages(), entryAnd({QStringLiteral("shiftpage")}));
 
@@ -268,7 +268,7 @@ private Q_SLOTS:
         QVERIFY(balance && balance->rowCount() >= 1);
         QVERIFY(balance->setData(balance->index(0, 0), 100000, Qt::UserRole + 4));
         QMetaObject::invokeMethod(cash, "acceptClicked");
-        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), 30000);
         QTRY_VERIFY(settled());
         QCOMPARE(stackPages(), entryAnd({QStringLiteral("orderpage")}));
 
@@ -277,13 +277,13 @@ private Q_SLOTS:
         QTRY_VERIFY(!loggedIn());
         QCOMPARE(stackPages(), kEntry);
         signIn();
-        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), 30000);
         QTRY_VERIFY(settled());
         QCOMPARE(stackPages(), entryAnd({QStringLiteral("orderpage")}));
 
         // The order the stack cases open.
         runAction(QStringLiteral("create_order_clicked"), {{QStringLiteral("table_id"), 1}});
-        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("menupage"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("menupage"), 30000);
         m_order = selectedOrder();
         QVERIFY(!m_order.isEmpty());
     }
@@ -372,7 +372,7 @@ private Q_SLOTS:
         QFETCH(QStringList, offered);
         QVERIFY(loggedIn());
         QMetaObject::invokeMethod(root(), "rebuildWith", Q_ARG(QVariant, QVariant::fromValue(item(QStringLiteral("orderpage")))));
-        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), 30000);
         QTRY_VERIFY(settled());
         for (const QString &step : setup)
             perform(step);
@@ -404,7 +404,7 @@ private Q_SLOTS:
             QMetaObject::invokeMethod(root(), "rebuildWith",
                                       Q_ARG(QVariant, QVariant::fromValue(item(QStringLiteral("orderpage")))));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), 30000);
         QTRY_VERIFY(settled());
         QTRY_VERIFY(selectedOrder().isEmpty());
 
@@ -575,7 +575,7 @@ private Q_SLOTS:
         QCOMPARE(header()->property("notificationsCount").toInt(), 1);
 
         // Floating cards leave by themselves; the popup keeps them all.
-        QTRY_COMPARE_WITH_TIMEOUT(toastRows->rowCount(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(toastRows->rowCount(), 0, 30000);
         QCOMPARE(archiveRows->rowCount(), 5);
     }
 

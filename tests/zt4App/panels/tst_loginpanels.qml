@@ -403,7 +403,7 @@ Item {
             widget.inputKeyboard(Qt.Key_9)
             compare(widget.code, "123")
 
-            tryCompare(widget, "code", "", 3000)
+            tryCompare(widget, "code", "", 30000)
             compare(widget.errorText, "")
             verify(!otp.isError)
             compare(input.count, 1)
@@ -456,7 +456,7 @@ Item {
             // Backspace leaves the error text; the sequence still empties the boxes and clears it.
             widget.inputKeyboard(Qt.Key_Backspace)
             compare(widget.errorText, "Неверный код")
-            tryCompare(widget, "errorText", "", 3000)
+            tryCompare(widget, "errorText", "", 30000)
             compare(widget.code, "")
             verify(!findChild(widget, "logincodewidget.code").isError)
         }

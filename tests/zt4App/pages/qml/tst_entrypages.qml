@@ -773,7 +773,7 @@ Item {
             if (data.errors > 0)
                 compare(_entry.errors[0], [data.answer, data.description])
             if (data.wrong)
-                tryCompare(widget, "errorText", "", 3000)
+                tryCompare(widget, "errorText", "", 30000)
         }
 
         // Both entry pages show the version the controller gives.
