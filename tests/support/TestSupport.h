@@ -3,13 +3,16 @@
 #include "core/PoolWork.h"
 #include "services/api/AsyncHttpReply.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFuture>
 #include <QStandardPaths>
 #include <QString>
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <type_traits>
 #include <utility>
@@ -35,20 +38,48 @@ bool waitFor(const QFuture<T> &future, int timeoutMs = 10000)
 // test lets the work a service started come back before the service goes.
 // Idle means idle on both sides of a pass of the events: a hand-over the pool
 // posted may start the next step of a chain (a reload's next model).
+inline bool poolsIdle()
+{
+    return QThreadPool::globalInstance()->activeThreadCount() == 0 && PoolWork::heldWaits.load() == 0
+        && AsyncHttpReply::pool()->activeThreadCount() == 0;
+}
+
 inline bool settlePoolWork(int timeoutMs = 30000)
 {
-    const auto idle = [] {
-        return QThreadPool::globalInstance()->activeThreadCount() == 0 && PoolWork::heldWaits.load() == 0
-            && AsyncHttpReply::pool()->activeThreadCount() == 0;
-    };
     return QTest::qWaitFor(
-        [&idle] {
-            if (!idle())
+        [] {
+            if (!poolsIdle())
                 return false;
             QCoreApplication::processEvents();
-            return idle();
+            return poolsIdle();
         },
         timeoutMs);
+}
+
+// Waits until this thread's loop is about to sleep with nothing posted left and the pools idle:
+// whatever the work already started hands on, through the pool or through posted events (queued
+// signals, continuations, one after another), has run by then. The barrier for a check that
+// something did not happen; a timer's or a socket's later event is not waited for.
+inline bool settleEventLoop(int timeoutMs = 30000)
+{
+    QEventLoop loop;
+    bool quiet = false;
+    const QMetaObject::Connection watch
+        = QObject::connect(QThread::currentThread()->eventDispatcher(), &QAbstractEventDispatcher::aboutToBlock,
+                           &loop, [&] {
+                               if (poolsIdle()) {
+                                   quiet = true;
+                                   loop.quit();
+                               }
+                           });
+    // Pool work that posts nothing here wakes no one: a poll looks at the pools again.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [] {});
+    poll.start(10);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(watch);
+    return quiet;
 }
 
 // A well-formed, readable uuid: the kind letter and the number fill it, so a

@@ -112,7 +112,7 @@ private Q_SLOTS:
         // Never from inside the call: the action's future reports on a later turn.
         QCOMPARE(callCount(engine), 0);
         QTRY_COMPARE(callCount(engine), 1);
-        QTest::qWait(50);
+        QVERIFY(TestSupport::settleEventLoop());
         QCOMPARE(callCount(engine), 1);
         const QJSValue first = engine.globalObject().property(QStringLiteral("calls")).property(0);
         QCOMPARE(first.property(QStringLiteral("length")).toInt(), 0);
@@ -124,7 +124,8 @@ private Q_SLOTS:
         QmlAppCore core(&engine);
         core.runAction(QStringLiteral("open_shift"));
         core.runAction(QStringLiteral("no_such_action"), QJsonObject{{"a", true}});
-        QTest::qWait(50);
+        // Their ends, with no callback to call, come on later turns.
+        QVERIFY(TestSupport::settleEventLoop());
     }
 
     void mainCompletedKeepsTheRoot()

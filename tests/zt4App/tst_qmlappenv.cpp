@@ -155,8 +155,7 @@ private Q_SLOTS:
         QFETCH(QString, firstname);
         selectOrder(1, QStringLiteral("client-a"));
         selectOrder(1, next);
-        QVERIFY(TestSupport::settlePoolWork());
-        QTest::qWait(20);
+        QVERIFY(TestSupport::settleEventLoop());
         QCOMPARE(text("clientUuid"), next);
         QCOMPARE(text("clientFirstname"), firstname);
         QVERIFY(text("clientBonusProgramm").isEmpty());
@@ -169,7 +168,7 @@ private Q_SLOTS:
         QSignalSpy changed(m_mirror.get(), &QmlAppEnv::orderUuidChanged);
         m_env->order.set(Order());
         Q_EMIT m_env->orderModel.modelReset();
-        QTest::qWait(20);
+        QVERIFY(TestSupport::settleEventLoop());
         QCOMPARE(changed.count(), 0);
         QCOMPARE(text("orderUuid"), shown);
     }

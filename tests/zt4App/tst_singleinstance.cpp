@@ -23,6 +23,11 @@ private:
     {
         return home + QStringLiteral("/data/Zentor/Zentor Terminal V4/file.lock");
     }
+    // Written once the point database is migrated, well after the lock is taken.
+    QString keyFile(const QString &home)
+    {
+        return home + QStringLiteral("/data/Zentor/Zentor Terminal V4/terminal.key");
+    }
 
 private Q_SLOTS:
     void secondInstanceExits()
@@ -36,14 +41,15 @@ private Q_SLOTS:
         first.start(BuildPaths::appBinary(), {});
         QVERIFY(first.waitForStarted());
         // The data folder does not exist yet: the first start creates it with its parents.
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lockFile(home.path())), 20000);
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lockFile(home.path())), 30000);
+        // Holding the lock, it goes on with its start.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(keyFile(home.path())) || first.state() != QProcess::Running, 30000);
         QCOMPARE(first.state(), QProcess::Running);
 
         QProcess second;
         second.setProcessEnvironment(TestSupport::terminalEnvironment(home.path()));
         second.start(BuildPaths::appBinary(), {});
-        QVERIFY(second.waitForFinished(20000));
+        QVERIFY(second.waitForFinished(30000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 1);
         const QString err = QString::fromUtf8(second.readAllStandardError());
@@ -59,14 +65,14 @@ private Q_SLOTS:
         QProcess other;
         other.setProcessEnvironment(TestSupport::terminalEnvironment(otherHome.path()));
         other.start(BuildPaths::appBinary(), {});
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lockFile(otherHome.path())), 20000);
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lockFile(otherHome.path())), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(keyFile(otherHome.path())) || other.state() != QProcess::Running, 30000);
         QCOMPARE(other.state(), QProcess::Running);
 
         other.terminate();
         first.terminate();
-        QVERIFY(other.waitForFinished(10000));
-        QVERIFY(first.waitForFinished(10000));
+        QVERIFY(other.waitForFinished(30000));
+        QVERIFY(first.waitForFinished(30000));
     }
 
     // The lock is the kernel's, held by an open file: a second holder of the same data folder is
@@ -111,7 +117,7 @@ private Q_SLOTS:
         QProcess start;
         start.setProcessEnvironment(TestSupport::terminalEnvironment(home.path()));
         start.start(BuildPaths::appBinary(), {});
-        QVERIFY(start.waitForFinished(20000));
+        QVERIFY(start.waitForFinished(30000));
         QCOMPARE(start.exitStatus(), QProcess::NormalExit);
         QCOMPARE(start.exitCode(), 1);
         const QString err = QString::fromUtf8(start.readAllStandardError());

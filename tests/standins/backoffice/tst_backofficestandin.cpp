@@ -993,7 +993,8 @@ private Q_SLOTS:
         request.setRawHeader("Authorization", "Bearer " + bearer.toUtf8());
         QNetworkReply *held = manager->post(request, QByteArray(R"({"shift":[{"uuid":"b"}]})"));
         QTRY_COMPARE(server->heldCount(), 1);
-        QTest::qWait(50);
+        // A later request, answered: an answer to the held one would have come before it.
+        QCOMPARE(post(BackofficeStandin::syncDbPath, "{}", bearer, query, false, 30000).status, 200);
         QVERIFY(!held->isFinished());
         QCOMPARE(server->store().rowCount(QStringLiteral("shift")), 1);
         server->releaseHeld();

@@ -210,7 +210,10 @@ private Q_SLOTS:
         QVERIFY(socket.waitForConnected(5000));
         socket.write("GET /state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
         QTRY_COMPARE(server.heldCount(), 1);
-        QTest::qWait(100);
+        // A later request answered on another connection: an answer to the held one would be
+        // here before it.
+        QCOMPARE(exchange(server.port(), post("/other", "{}"), 30000).status, 404);
+        QVERIFY(!socket.waitForReadyRead(0));
         QCOMPARE(socket.bytesAvailable(), 0);
 
         state = 2;
@@ -229,7 +232,9 @@ private Q_SLOTS:
             gone.write("GET /state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
             QTRY_COMPARE(server.heldCount(), 1);
         }
-        QTest::qWait(100);
+        // The client's close reached the server before a later connection did: once that one is
+        // answered, the server has let the gone client's socket go.
+        QCOMPARE(exchange(server.port(), post("/other", "{}"), 30000).status, 404);
         server.releaseHeld();
         QCOMPARE(server.heldCount(), 0);
     }

@@ -219,13 +219,8 @@ protected:
         return true;
     }
 
-    // Still waiting for the user.
-    bool stillWaiting(int settleMs = 150)
-    {
-        QTest::qWait(settleMs);
-        TestSupport::settlePoolWork();
-        return !m_future.isFinished();
-    }
+    // Still waiting for the user, once what was started has run its course.
+    bool stillWaiting() { return TestSupport::settleEventLoop() && !m_future.isFinished(); }
 
     IAction *action() const { return m_action.get(); }
 

@@ -413,7 +413,7 @@ private Q_SLOTS:
         QTRY_VERIFY(prop("menupage.recipe_dialog", "opened").toBool());
         auto *chooser = qobject_cast<RecipeChangeViewModel *>(m_menuPage->recipeChangeViewModel());
         chooser->filterByMenuId(99, 1, QStringLiteral("5"), QString());
-        QVERIFY(stillWaiting(300));
+        QVERIFY(stillWaiting());
         QVERIFY(flowNames().isEmpty());
         QCOMPARE(prop("menupage.modif_dialog", "openCount").toInt(), 0);
         emitOn("menupage.recipe_dialog", "rejected");

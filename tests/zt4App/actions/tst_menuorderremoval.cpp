@@ -196,7 +196,7 @@ private Q_SLOTS:
         } else {
             QCOMPARE(flowNames(), (QStringList{"remove_order", "select_order"}));
             QCOMPARE(argsOf("select_order").value(0), (QJsonObject{{"uuid", orderUuid(orders - nextRow)}}));
-            QTest::qWait(50);
+            QVERIFY(TestSupport::settleEventLoop());
             QCOMPARE(ordersEnded(), 0);
         }
         QTRY_COMPARE(prop("menupage", "enabled").toBool(), true);
@@ -289,8 +289,7 @@ private Q_SLOTS:
         // Another action's use of the shared dialogs.
         QVERIFY(QMetaObject::invokeMethod(question(), "accepted"));
         QVERIFY(QMetaObject::invokeMethod(item("menupage.cause_dialog"), "causeClicked", Q_ARG(QString, "staff_error")));
-        QTest::qWait(100);
-        TestSupport::settlePoolWork();
+        QVERIFY(TestSupport::settleEventLoop());
         QVERIFY(flowNames().isEmpty());
         QCOMPARE(prop("main.status_dialog", "shown").toInt(), 0);
     }

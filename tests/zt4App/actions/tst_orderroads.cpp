@@ -41,12 +41,7 @@ class TestOrderRoads : public QObject, public ItemFlowTestCase
 
     bool endedNormally() { return m_road.endedNormally(); }
 
-    bool stillWaiting()
-    {
-        QTest::qWait(150);
-        TestSupport::settlePoolWork();
-        return !m_road.actionFinished();
-    }
+    bool stillWaiting() { return TestSupport::settleEventLoop() && !m_road.actionFinished(); }
 
     qlonglong lines(int menuId) const
     {

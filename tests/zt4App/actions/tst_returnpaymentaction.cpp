@@ -175,7 +175,7 @@ private Q_SLOTS:
         if (finished == 0)
             QCOMPARE(shownLines(), lines);
         QTRY_COMPARE_WITH_TIMEOUT(prop("returnorderpage", "finishedCount").toInt(), finished, 30000);
-        QTest::qWait(50);
+        QVERIFY(TestSupport::settleEventLoop());
         QCOMPARE(prop("returnorderpage", "finishedCount").toInt(), finished);
         if (current == QLatin1String(kSecond)) {
             // The next receipt is chosen: ticked, its base amount and its payments shown.

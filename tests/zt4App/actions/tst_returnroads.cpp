@@ -177,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(m_register->sales().size(), 3);
         QVERIFY(unlocked());
         QTRY_COMPARE_WITH_TIMEOUT(prop("returnorderpage", "finishedCount").toInt(), 1, 30000);
-        QTest::qWait(50);
+        QVERIFY(TestSupport::settleEventLoop());
         QCOMPARE(prop("returnorderpage", "finishedCount").toInt(), 1);
         QCOMPARE(prop("main.status_dialog", "shown").toInt(), 0);
     }

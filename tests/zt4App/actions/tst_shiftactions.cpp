@@ -157,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(prop("main.status_dialog", "text").toString(), QStringLiteral("Недостаточно прав"));
         // The dialog's buttons are not this ended action's any more.
         QVERIFY(QMetaObject::invokeMethod(dialog(), "acceptClicked"));
-        QTest::qWait(50);
+        QVERIFY(TestSupport::settleEventLoop());
         QVERIFY(flowNames().isEmpty());
     }
 };

@@ -282,7 +282,7 @@ private Q_SLOTS:
         QVERIFY(endedNormally());
         // The form has no action behind it any more.
         press(filled());
-        QTest::qWait(50);
+        QVERIFY(TestSupport::settleEventLoop());
         QCOMPARE(calls().size(), 2);
     }
 

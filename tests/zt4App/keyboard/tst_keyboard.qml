@@ -200,8 +200,8 @@ Item {
             tap("Ч")
             tap("Ч")
             compare(preview.text, "ЯяЧЧ", "caps lock stays on")
-            // Far from the double tap, so this press is one tap.
-            wait(Qt.styleHints.mouseDoubleClickInterval + 50)
+            // The test's presses carry their own times, each click a double-click interval past the
+            // one before: this press is one tap, however soon it comes.
             tap("shift")
             compare(keyboard.isForeveUpper, false)
             compare(keyboard.isUpper, false)

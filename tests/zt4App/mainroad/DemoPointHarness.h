@@ -11,6 +11,7 @@
 #include "services/syncDB/HttpSyncDBService.h"
 #include "services/api/TerminalFingerprint.h"
 #include "services/env/ENVService.h"
+#include "zt4App/FingerTap.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -31,6 +32,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSignalSpy>
 #include <QSqlRecord>
 #include <QStringList>
 #include <QStandardPaths>
@@ -297,20 +299,41 @@ inline void tearDown(std::unique_ptr<QQmlApplicationEngine> &engine, QmlAppCore 
     office.stop();
 }
 
-// The window in both themes, into the build's screenshots/ as <name>-dark.png and <name>-light.png,
-// for a person to look at; the dark theme is left on.
-inline void grabInBothThemes(QObject *root, QmlAppCore *core, const QString &name)
+// Two frames the window drew from now on, each asked for: what was changed before (a theme) is on
+// the screen.
+[[nodiscard]] inline bool framesDrawn(QQuickWindow *window, int timeout = 30000)
 {
-    auto *window = qobject_cast<QQuickWindow *>(root);
+    for (int frame = 0; frame < 2; ++frame) {
+        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+        window->update();
+        if (!swapped.wait(timeout))
+            return false;
+    }
+    return true;
+}
+
+// The window in both themes, each set by setTheme, into the build's screenshots/ as
+// <name>-dark.png and <name>-light.png, for a person to look at; the dark theme is left on.
+inline void grabInBothThemes(QQuickWindow *window, const std::function<void(const QString &)> &setTheme,
+                             const QString &name)
+{
     if (!window)
         return;
     for (const QString &theme : {QStringLiteral("dark"), QStringLiteral("light")}) {
-        core->settingsPage()->setTheme(theme);
-        QTest::qWait(300);
+        setTheme(theme);
+        if (!framesDrawn(window))
+            qWarning() << "no frame drawn in the theme" << theme;
         window->grabWindow().save(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/") + name
                                   + QLatin1Char('-') + theme + QStringLiteral(".png"));
     }
-    core->settingsPage()->setTheme(QStringLiteral("dark"));
+    setTheme(QStringLiteral("dark"));
+}
+
+// The same, the theme set as the settings page sets it.
+inline void grabInBothThemes(QObject *root, QmlAppCore *core, const QString &name)
+{
+    grabInBothThemes(qobject_cast<QQuickWindow *>(root), [core](const QString &theme) { core->settingsPage()->setTheme(theme); },
+                     name);
 }
 
 // The object name of the page the window's stack shows.
@@ -407,105 +430,11 @@ inline bool openShiftAsAdministrator(QObject *root, QmlAppCore *core)
     return QTest::qWaitFor([told] { return !told->property("visible").toBool(); }, 30000);
 }
 
-// What a press at a scene point would reach first, as the window delivers it: the topmost
-// (by z, then by order) shown and enabled item that takes the left button, clipping parents
-// keeping their children to their own shape.
-inline QQuickItem *pressTakerAt(QQuickItem *scope, const QPointF &scenePoint)
-{
-    if (!scope->isVisible() || !scope->isEnabled())
-        return nullptr;
-    const bool inside = scope->contains(scope->mapFromScene(scenePoint));
-    if (scope->clip() && !inside)
-        return nullptr;
-    QList<QQuickItem *> children = scope->childItems();
-    std::stable_sort(children.begin(), children.end(),
-                     [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
-    for (auto child = children.crbegin(); child != children.crend(); ++child) {
-        if (QQuickItem *taker = pressTakerAt(*child, scenePoint))
-            return taker;
-    }
-    // The popups' layer takes every press while a drawer exists, but keeps only those that
-    // fall to a shown popup (a modal one's dim included); the others go through to the page.
-    if (scope->inherits("QQuickOverlay")
-        && std::none_of(children.cbegin(), children.cend(), [](const QQuickItem *c) { return c->isVisible(); }))
-        return nullptr;
-    return inside && (scope->acceptedMouseButtons() & Qt::LeftButton) ? scope : nullptr;
-}
-
-// Whether a finger at the item's centre reaches it: the press goes to the item or a part of it,
-// or, for an item that takes no press itself, to one that holds it.
-inline bool underFinger(QQuickWindow *window, QQuickItem *item)
-{
-    const std::function<bool(QQuickItem *)> takesPresses = [&takesPresses](QQuickItem *candidate) {
-        if (candidate->acceptedMouseButtons() & Qt::LeftButton)
-            return true;
-        const QList<QQuickItem *> children = candidate->childItems();
-        return std::any_of(children.cbegin(), children.cend(), takesPresses);
-    };
-    QQuickItem *taker = pressTakerAt(window->contentItem(), item->mapToScene(QPointF(item->width() / 2, item->height() / 2)));
-    if (!taker)
-        return false;
-    return taker == item || item->isAncestorOf(taker) || (taker->isAncestorOf(item) && !takesPresses(item));
-}
-
-// The item stands still over two frames the window has drawn (its layout is placed and no
-// animation moves it) and a finger at its centre reaches it, nothing lying over it: as a person
-// looks before tapping. A loaded machine draws seldom, so two looks between frames prove nothing.
-[[nodiscard]] inline bool readyToTap(QQuickWindow *window, QQuickItem *target, int timeout)
-{
-    int frames = 0;
-    const QMetaObject::Connection counted
-        = QObject::connect(window, &QQuickWindow::afterAnimating, window, [&frames] { ++frames; });
-    int looked = -1;
-    int stillFrames = 0;
-    QRectF place;
-    // A list may remake its delegates while the finger waits: a target gone fails the tap.
-    const QPointer<QQuickItem> alive(target);
-    const QString name = target->objectName();
-    const bool ready = QTest::qWaitFor(
-        [&] {
-            if (!alive)
-                return true;
-            window->update();
-            if (frames == looked)
-                return false;
-            looked = frames;
-            const QRectF now = target->mapRectToScene(target->boundingRect());
-            stillFrames = now == place ? stillFrames + 1 : 0;
-            place = now;
-            return stillFrames >= 2 && target->isVisible() && target->isEnabled() && underFinger(window, target);
-        },
-        timeout);
-    QObject::disconnect(counted);
-    if (!alive) {
-        qWarning() << "the item to tap went away:" << name;
-        return false;
-    }
-    if (!ready) {
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        qWarning() << "not tappable:" << target << "at" << centre << "a press there reaches"
-                   << pressTakerAt(window->contentItem(), centre);
-    }
-    return ready;
-}
-
-// A press and a release at the item's centre, as a finger would tap: what is on top there takes it.
-[[nodiscard]] inline bool tap(QQuickWindow *window, QQuickItem *target, int timeout)
-{
-    if (!target) {
-        qWarning("nothing to tap");
-        return false;
-    }
-    if (!readyToTap(window, target, timeout))
-        return false;
-    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    if (!QRectF(QPointF(0, 0), window->size()).contains(centre)) {
-        qWarning() << "outside the window:" << target << centre;
-        return false;
-    }
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    return true;
-}
+// The finger's rules, shared with the tests that run without the demo point.
+using FingerTap::pressTakerAt;
+using FingerTap::readyToTap;
+using FingerTap::tap;
+using FingerTap::underFinger;
 
 // A tap on the item find() shows, looked for again while a list remakes it before the finger comes
 // down, as a person looks again: true once a press and a release went to a found item.

@@ -199,6 +199,17 @@ private Q_SLOTS:
         QCOMPARE(page->property("ignoreSslErros").toBool(), !before);
     }
 
+    // The QML timers a dialog holds.
+    static QList<QObject *> countdowns(QObject *dialog)
+    {
+        QList<QObject *> timers;
+        for (QObject *each : dialog->findChildren<QObject *>()) {
+            if (each->inherits("QQmlTimer"))
+                timers << each;
+        }
+        return timers;
+    }
+
     // The confirmation's accept button stays disabled through four ticks and is usable at the
     // fifth; cancelling stops the count and the next opening starts from 5 again.
     void countdownGuardsTheDeletion()
@@ -235,8 +246,13 @@ private Q_SLOTS:
             QMetaObject::invokeMethod(confirmation()->findChild<QObject *>(QStringLiteral("statusdialog.reject_button")),
                                       "clicked");
             QTRY_VERIFY_WITH_TIMEOUT(!confirmation()->property("visible").toBool(), 30000);
+            // What the dialog made while shown goes with it: the next opening's buttons are its own.
+            QTRY_VERIFY_WITH_TIMEOUT(!acceptButton(), 30000);
             QCOMPARE(widget->property("timerCount").toInt(), 5);
-            QTest::qWait(1500);
+            // The count's timer is stopped: no tick can follow.
+            const QList<QObject *> timers = countdowns(confirmation());
+            QCOMPARE(timers.size(), 1);
+            QVERIFY(!timers.first()->property("running").toBool());
             QCOMPARE(widget->property("timerCount").toInt(), 5);
         }
 

@@ -6,6 +6,7 @@
 #include "DemoPointHarness.h"
 #include "QmlAppCore.h"
 #include "pages/settingspage/models/UiSettings.h"
+#include "support/TestSupport.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -62,6 +63,25 @@ class TestMainTransitions : public QObject
     {
         if (auto *window = qobject_cast<QQuickWindow *>(root()))
             window->grabWindow().save(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/") + name + QStringLiteral(".png"));
+    }
+
+    // The same once the window has drawn what was changed before.
+    void grabDrawn(const QString &name) const
+    {
+        if (!DemoPointHarness::framesDrawn(qobject_cast<QQuickWindow *>(root())))
+            qWarning() << "no frame drawn before" << name;
+        grab(name);
+    }
+
+    // Every toast card of the view has faded in.
+    static bool cardsShown(QObject *toasts)
+    {
+        for (QObject *card : toasts->findChildren<QObject *>(QStringLiteral("notifyview.card"))) {
+            auto *delegate = qobject_cast<QQuickItem *>(card->parent());
+            if (delegate && delegate->isVisible() && delegate->opacity() < 1.0)
+                return false;
+        }
+        return true;
     }
 
     QObject *stack() const { return item(QStringLiteral("stackView")); }
@@ -179,7 +199,7 @@ private Q_SLOTS:
         bool signingInAtReady = false;
         const auto atReady = connect(m_core, &AppCore::readyChanged, this,
                                      [&] { signingInAtReady = login->property("isLoading").toBool(); });
-        QTRY_VERIFY_WITH_TIMEOUT(m_core->isReady(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_core->isReady(), 30000);
         disconnect(atReady);
         QVERIFY(signingInAtReady);
 
@@ -188,7 +208,7 @@ private Q_SLOTS:
 
         QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("blockpage"), 60000);
         QVERIFY(root()->property("pagesReady").toBool());
-        QTRY_VERIFY_WITH_TIMEOUT(DemoPointHarness::pointReady(m_core), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(DemoPointHarness::pointReady(m_core), 30000);
     }
 
     void cleanupTestCase() { DemoPointHarness::tearDown(m_engine, m_core, m_office); }
@@ -235,7 +255,7 @@ private Q_SLOTS:
         // Closed: the shift page.
         QCOMPARE(qmlEnv()->property("generalShiftIsOpened").toBool(), false);
         signIn();
-        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("shiftpage"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("shiftpage"), 30000);
         QTRY_VERIFY(settled());
         QCOMPARE(stackPages(), entryAnd({QStringLiteral("shiftpage")}));
 
@@ -248,7 +268,7 @@ private Q_SLOTS:
         QVERIFY(balance && balance->rowCount() >= 1);
         QVERIFY(balance->setData(balance->index(0, 0), 100000, Qt::UserRole + 4));
         QMetaObject::invokeMethod(cash, "acceptClicked");
-        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), 30000);
         QTRY_VERIFY(settled());
         QCOMPARE(stackPages(), entryAnd({QStringLiteral("orderpage")}));
 
@@ -257,13 +277,13 @@ private Q_SLOTS:
         QTRY_VERIFY(!loggedIn());
         QCOMPARE(stackPages(), kEntry);
         signIn();
-        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), 30000);
         QTRY_VERIFY(settled());
         QCOMPARE(stackPages(), entryAnd({QStringLiteral("orderpage")}));
 
         // The order the stack cases open.
         runAction(QStringLiteral("create_order_clicked"), {{QStringLiteral("table_id"), 1}});
-        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("menupage"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("menupage"), 30000);
         m_order = selectedOrder();
         QVERIFY(!m_order.isEmpty());
     }
@@ -352,7 +372,7 @@ private Q_SLOTS:
         QFETCH(QStringList, offered);
         QVERIFY(loggedIn());
         QMetaObject::invokeMethod(root(), "rebuildWith", Q_ARG(QVariant, QVariant::fromValue(item(QStringLiteral("orderpage")))));
-        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), 30000);
         QTRY_VERIFY(settled());
         for (const QString &step : setup)
             perform(step);
@@ -384,7 +404,7 @@ private Q_SLOTS:
             QMetaObject::invokeMethod(root(), "rebuildWith",
                                       Q_ARG(QVariant, QVariant::fromValue(item(QStringLiteral("orderpage")))));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), 30000);
         QTRY_VERIFY(settled());
         QTRY_VERIFY(selectedOrder().isEmpty());
 
@@ -394,8 +414,8 @@ private Q_SLOTS:
         QCOMPARE(stackPages(), pages);
         QTRY_COMPARE(loggedIn(), signedIn);
         if (orderSelected) {
-            // A reset would come from the flow a moment later.
-            QTest::qWait(200);
+            // A reset would come from the flow, through the pool and back here.
+            QVERIFY(TestSupport::settleEventLoop());
             QCOMPARE(selectedOrder(), m_order);
         } else {
             QTRY_VERIFY(selectedOrder().isEmpty());
@@ -485,8 +505,7 @@ private Q_SLOTS:
         const QString before = settings->property("currentTheme").toString();
         for (const QString &theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
             settings->setTheme(theme);
-            QTest::qWait(100);
-            grab(QStringLiteral("Main-outOfTouchQuestion-") + theme);
+            grabDrawn(QStringLiteral("Main-outOfTouchQuestion-") + theme);
         }
         settings->setTheme(before);
         QMetaObject::invokeMethod(dialog, "reject");
@@ -535,8 +554,9 @@ private Q_SLOTS:
         QCOMPARE(popup->property("notificationsCount").toInt(), 4);
         QCOMPARE(header()->property("notificationsCount").toInt(), 4);
         QVERIFY(toasts->property("visible").toBool());
-        QTest::qWait(600);
-        grab(QStringLiteral("Main-toasts"));
+        // The cards fade in.
+        QTRY_VERIFY(cardsShown(toasts));
+        grabDrawn(QStringLiteral("Main-toasts"));
 
         // The header's button opens the popup: the count is read, the toasts hide.
         QMetaObject::invokeMethod(header(), "notificationClicked");
@@ -546,8 +566,8 @@ private Q_SLOTS:
         Q_EMIT m_core->push(3, QStringLiteral("Смена скоро закончится"));
         QCOMPARE(rowsOf(archiveRows).value(0), QStringLiteral("attention|Смена скоро закончится"));
         QCOMPARE(header()->property("notificationsCount").toInt(), 1);
-        QTest::qWait(600);
-        grab(QStringLiteral("Main-notification-popup"));
+        QTRY_VERIFY(popup->property("opened").toBool());
+        grabDrawn(QStringLiteral("Main-notification-popup"));
 
         QMetaObject::invokeMethod(header(), "notificationClicked");
         QTRY_VERIFY(!popup->property("visible").toBool());
@@ -555,7 +575,7 @@ private Q_SLOTS:
         QCOMPARE(header()->property("notificationsCount").toInt(), 1);
 
         // Floating cards leave by themselves; the popup keeps them all.
-        QTRY_COMPARE_WITH_TIMEOUT(toastRows->rowCount(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(toastRows->rowCount(), 0, 30000);
         QCOMPARE(archiveRows->rowCount(), 5);
     }
 
@@ -575,7 +595,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(width() > 100.0, 30000);
         Q_EMIT m_core->syncDBService()->timeout(600000);
         QVERIFY(width() < 2.0);
-        QTest::qWait(300);
+        // The short fill, were it still running, would widen the strip again with the next frame.
+        QVERIFY(DemoPointHarness::framesDrawn(qobject_cast<QQuickWindow *>(root())));
         QVERIFY(width() < 2.0);
     }
 

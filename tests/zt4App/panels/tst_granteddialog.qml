@@ -96,7 +96,10 @@ Item {
         function test_onlyCancelCloses() {
             keyClick(Qt.Key_Escape)
             mouseClick(_root, 10, 10)
-            wait(0)
+            // Whatever the presses posted has run once a call posted after them has.
+            let turned = false
+            Qt.callLater(() => { turned = true })
+            tryVerify(() => turned, 30000)
             verify(_dialog.opened)
             compare(_rejects.count, 0)
             mouseClick(findChild(_dialog.contentItem, "statusdialog.reject_button"))

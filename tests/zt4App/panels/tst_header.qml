@@ -368,23 +368,26 @@ Item {
             const bar = strip(widget)
             // Effects off: the strip never runs.
             widget.startTimeout(60150)
-            wait(50)
+            verify(!widget.popupConnect.progressRunning)
             compare(bar.width, 0)
 
             UiSettings.isEnabledEffects = true
-            tryVerify(() => bar.width > 0)
+            tryVerify(() => bar.width > 0, 30000)
             // A slow interval restarts the strip from empty; an interval under 150 ms keeps the filling time
-            // (a negative one would be refused with a warning).
+            // (a negative one would be refused with a warning): a minute's fill, far from half way once it moved.
             failOnWarning(/duration/)
             widget.startTimeout(60150)
             widget.startTimeout(100)
-            wait(100)
-            verify(bar.width > 0 && bar.width < widget.popupConnect.background.width / 2, String(bar.width))
+            compare(bar.width, 0)
+            verify(widget.popupConnect.progressRunning)
+            tryVerify(() => bar.width > 0, 30000)
+            verify(bar.width < widget.popupConnect.background.width / 2, String(bar.width))
 
             UiSettings.isEnabledEffects = false
+            verify(!widget.popupConnect.progressRunning)
             compare(bar.width, 0)
             widget.startTimeout(60150)
-            wait(50)
+            verify(!widget.popupConnect.progressRunning)
             compare(bar.width, 0)
         }
 

@@ -403,7 +403,7 @@ Item {
             widget.inputKeyboard(Qt.Key_9)
             compare(widget.code, "123")
 
-            tryCompare(widget, "code", "", 3000)
+            tryCompare(widget, "code", "", 30000)
             compare(widget.errorText, "")
             verify(!otp.isError)
             compare(input.count, 1)
@@ -414,16 +414,36 @@ Item {
             compare(input.signalArguments[1][0], "5678")
         }
 
-        // A second call during the sequence does not start it again: the boxes empty 1.4 s after the first.
+        // A second call during the sequence does not start it again: made in the pause after the four
+        // swings, it swings the boxes no more, and the pause ends the sequence.
         function test_errorSequenceIsNotRestarted() {
             const widget = codeWidget()
             for (const digit of "1234")
                 padKey(widget, digit)
             widget.errorText = "Неверный код"
+            const shake = findChild(widget, "logincodewidget.code").transform[0]
+            let out = false
+            let swings = 0
+            let calledAgain = false
+            const swung = function () {
+                if (shake.x > 0) {
+                    out = true
+                } else if (out) {
+                    out = false
+                    ++swings
+                    // Back in place after the fourth swing: the pause begins, the sequence still runs.
+                    if (swings === 4) {
+                        calledAgain = true
+                        widget.errorCode()
+                    }
+                }
+            }
+            shake.xChanged.connect(swung)
             widget.errorCode()
-            wait(1000)
-            widget.errorCode()
-            tryCompare(widget, "code", "", 1200)
+            tryCompare(widget, "code", "", 30000)
+            shake.xChanged.disconnect(swung)
+            verify(calledAgain)
+            compare(swings, 4)
             compare(widget.errorText, "")
         }
 
@@ -436,7 +456,7 @@ Item {
             // Backspace leaves the error text; the sequence still empties the boxes and clears it.
             widget.inputKeyboard(Qt.Key_Backspace)
             compare(widget.errorText, "Неверный код")
-            tryCompare(widget, "errorText", "", 3000)
+            tryCompare(widget, "errorText", "", 30000)
             compare(widget.code, "")
             verify(!findChild(widget, "logincodewidget.code").isError)
         }

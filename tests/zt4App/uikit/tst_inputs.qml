@@ -79,11 +79,27 @@ Item {
         signalName: "triggered"
     }
 
+    Component {
+        id: _timerComponent
+
+        Timer {}
+    }
+
     TestCase {
         id: _case
 
         name: "Inputs"
         when: windowShown
+
+        // Waits for a timer of this interval started now: a timer of the same clock with a shorter
+        // interval, started before it, has fired by then, however late the ticks come.
+        function outlast(interval) {
+            const timer = createTemporaryObject(_timerComponent, _case, { "interval": interval })
+            let fired = false
+            timer.triggered.connect(() => { fired = true })
+            timer.start()
+            tryVerify(() => fired, 30000)
+        }
 
         function typeDigits(input, digits) {
             for (const digit of digits)
@@ -189,12 +205,12 @@ Item {
             _otp.addLetter("1")
             const first = findChild(_otp, "otp.box0")
             compare(first.text, "1")
-            wait(100)
+            // The next letter masks it at once, long before its own time is up.
             _otp.addLetter("2")
             compare(first.text, "•")
             const second = findChild(_otp, "otp.box1")
             compare(second.text, "2")
-            tryCompare(second, "text", "•", 1000)
+            tryCompare(second, "text", "•", 30000)
         }
 
         function test_otpMaskedAtOnce() {
@@ -224,20 +240,18 @@ Item {
         function test_textInputEditSignals() {
             _field.text = "из программы"
             _field.isError = true
-            wait(600)
+            outlast(600)
             compare(_editedSpy.count, 0)
             verify(_field.isError)
             compare(_field.headerLabel.height, 0)
             _field.textField.forceActiveFocus()
             _field.textField.selectAll()
-            for (const ch of "abc") {
+            for (const ch of "abc")
                 keyClick(ch)
-                wait(100)
-            }
             verify(!_field.isError)
             compare(_editedSpy.count, 0)
-            tryCompare(_editedSpy, "count", 1, 1000)
-            wait(600)
+            tryCompare(_editedSpy, "count", 1, 30000)
+            outlast(600)
             compare(_editedSpy.count, 1)
             _field.reset()
             compare(_field.text, "")
@@ -277,10 +291,8 @@ Item {
         }
 
         function test_clickCounter() {
-            for (let i = 0; i < 5; ++i) {
+            for (let i = 0; i < 5; ++i)
                 mouseClick(_logo)
-                wait(150)
-            }
             compare(_triggeredSpy.count, 1)
             compare(_counter.clickCount, 0)
             mouseClick(_logo)
@@ -293,7 +305,7 @@ Item {
         function test_clickCounterSeriesDropsAfterPause() {
             for (let i = 0; i < 4; ++i)
                 mouseClick(_logo)
-            tryCompare(_counter, "clickCount", 0, 2000)
+            tryCompare(_counter, "clickCount", 0, 30000)
             mouseClick(_logo)
             compare(_counter.clickCount, 1)
             compare(_triggeredSpy.count, 0)

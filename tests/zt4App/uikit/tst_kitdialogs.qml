@@ -193,7 +193,6 @@ Item {
             _notify.model.clear()
             const start = Date.now()
             _notify.addNotify(0, "первое")
-            wait(0)
             _notify.addNotify(1, "второе")
             compare(_notify.count, 2)
             _notify.forceLayout()

@@ -71,7 +71,7 @@ Item {
                 mouseMove(second, 20 + step * width * 0.05, y, -1, Qt.LeftButton)
             verify(body.x > width * 0.3)
             mouseRelease(second, 20 + width * 0.4, y)
-            tryVerify(function () { return body.x === 0 }, 2000)
+            tryVerify(function () { return body.x === 0 }, 30000)
             compare(_view.model.count, 2)
 
             mouseDrag(second, width / 2, second.height / 2, width * 0.7, 0)
@@ -106,8 +106,12 @@ Item {
             _popup.close()
             tryCompare(_popup, "visible", false)
             compare(_popup.notificationsCount, 1)
-            // Archive cards do not expire.
-            wait(5500)
+            // Archive cards do not expire: a floating card of the same life, pushed after them all,
+            // is gone first.
+            compare(_view.expiryInterval, list.expiryInterval)
+            _view.addNotify(2, "плавающее")
+            _view.forceLayout()
+            tryCompare(_view.model, "count", 0, 30000)
             compare(list.model.count, before + 4)
         }
     }

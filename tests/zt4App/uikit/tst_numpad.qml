@@ -145,7 +145,8 @@ Item {
             const zero = findChild(_numpad, "numpad.key0")
             const xBefore = zero.x
             _numpad.enableComma = false
-            wait(0)
+            // Laid out again by the next frame.
+            verify(waitForRendering(_numpad, 30000))
             verify(!findChild(_numpad, "numpad.keyComma").visible)
             compare(zero.x, xBefore)
             _numpad.enableDeleted = false

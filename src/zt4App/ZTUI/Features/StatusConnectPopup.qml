@@ -12,6 +12,8 @@ Popup {
     required property bool mqttIsConnected
     property int allOperationCount: 0
     property real lastUpdate: 0
+    // The strip is filling or emptying; with the effects off it never is.
+    readonly property bool progressRunning: _progress.running
 
     function startTimeout(ms) {
         if (ms - 150 >= 0)

@@ -14,8 +14,8 @@
 #include "pages/menupage/models/MenuViewModel.h"
 #include "pages/warehousepage/models/StopListMenuViewModel.h"
 #include "support/ItemFlowTestCase.h"
+#include "zt4App/FingerTap.h"
 
-#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -24,7 +24,6 @@
 #include <QQuickStyle>
 #include <QSignalSpy>
 #include <QTest>
-#include <QtQuickTest/quicktest.h>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
@@ -166,12 +165,7 @@ class TestWarehouseActions : public QObject, public ItemFlowTestCase
         return true;
     }
 
-    bool stillWaiting()
-    {
-        QTest::qWait(100);
-        TestSupport::settlePoolWork();
-        return !m_future.isFinished();
-    }
+    bool stillWaiting() { return TestSupport::settleEventLoop() && !m_future.isFinished(); }
 
     static bool opened(QObject *dialog) { return dialog && dialog->property("opened").toBool(); }
 
@@ -193,8 +187,8 @@ class TestWarehouseActions : public QObject, public ItemFlowTestCase
         list->update();
         if (!QTest::qWaitFor([list] { return list->rowCount() >= 2 && !list->isUpdating(); }, 30000))
             return nullptr;
-        QTest::qWait(200);
-        return QTest::qWaitFor([list] { return !list->isUpdating(); }, 30000) ? list : nullptr;
+        // A reload the menu's own reset asks for comes after the first one.
+        return TestSupport::settleEventLoop() && !list->isUpdating() ? list : nullptr;
     }
 
     // A list's rows hang in the item tree only, not among the QObject children; a row the list
@@ -219,26 +213,14 @@ class TestWarehouseActions : public QObject, public ItemFlowTestCase
                          QStringLiteral("stoplistview.row.%1").arg(menuId));
     }
 
-    // A press at the middle of a shown item, as a finger gives it.
+    // A press at the middle of a shown item, as a finger gives it. A refusal may have grown the
+    // form, and the dialog grows with an animation: the finger goes down once the button stood
+    // still over two frames, as a person waits for it.
     void press(QObject *object)
     {
         auto *item = qobject_cast<QQuickItem *>(object);
         QVERIFY(item && item->window());
-        // A refusal may have grown the form, and the dialog grows with an animation: the finger
-        // goes down once the button has stayed in one place for a while, as a person waits for it.
-        QVERIFY(QQuickTest::qWaitForPolish(item->window(), 30000));
-        const auto centre = [item] { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)); };
-        QPointF last = centre();
-        QElapsedTimer still;
-        still.start();
-        QVERIFY(QTest::qWaitFor([&] {
-            if (centre() != last) {
-                last = centre();
-                still.restart();
-            }
-            return still.elapsed() >= 300;
-        }, 30000));
-        QTest::mouseClick(item->window(), Qt::LeftButton, {}, centre().toPoint());
+        QVERIFY(FingerTap::tap(item->window(), item, 30000));
     }
 
     // The code goes on the scanner's line exactly as given; back once the service has passed it on.
@@ -417,7 +399,8 @@ private Q_SLOTS:
             // A failed check leaves "pending" once it has been tried.
             if (!code.isEmpty())
                 QTRY_VERIFY_WITH_TIMEOUT(m_operator->checkCount() > 0, 30000);
-            QTest::qWait(200);
+            // The check's answer, if any, has come once its request is no longer on the pool.
+            QVERIFY(TestSupport::settleEventLoop());
             QCOMPARE(kegDialog()->property("rrStatus").toString(), shownStatus);
             QCOMPARE(m_operator->checkCount() > 0, !code.isEmpty());
         }
@@ -432,7 +415,8 @@ private Q_SLOTS:
             // The screen deletes the ended action: its check's later answer is dropped.
             m_action.reset();
             QTRY_VERIFY_WITH_TIMEOUT(m_operator->checkCount() > 0, 30000);
-            QTest::qWait(2500);
+            // Its request holds a thread of the pool until the answer comes.
+            QVERIFY(TestSupport::settleEventLoop());
             QCOMPARE(kegDialog()->property("rrStatus").toString(), QStringLiteral("pending"));
         }
     }
@@ -632,7 +616,7 @@ private Q_SLOTS:
         const QString both = QStringLiteral("%1,%2").arg(int(Dish)).arg(int(SideDish));
         QCOMPARE(ticked(), QString());
 
-        QTest::qWait(50);
+        QVERIFY(TestSupport::settleEventLoop());
         press(shownItem(qobject_cast<QQuickItem *>(dishRow), QStringLiteral("stop.check")));
         QTRY_COMPARE_WITH_TIMEOUT(ticked(), QString::number(int(Dish)), 30000);
         QCOMPARE(m_page->isFullChecked(), false);
@@ -655,12 +639,12 @@ private Q_SLOTS:
             return box && box->window() && row->height() > 0 ? box : nullptr;
         };
         QTRY_VERIFY_WITH_TIMEOUT(dishCheck() && dishCheck()->property("checked").toBool(), 30000);
-        QTest::qWait(50);
+        QVERIFY(TestSupport::settleEventLoop());
         press(dishCheck());
         QTRY_COMPARE_WITH_TIMEOUT(selectAll->property("checked").toBool(), false, 30000);
         QCOMPARE(ticked(), QString::number(int(SideDish)));
         QTRY_VERIFY_WITH_TIMEOUT(dishCheck() && !dishCheck()->property("checked").toBool(), 30000);
-        QTest::qWait(50);
+        QVERIFY(TestSupport::settleEventLoop());
         press(dishCheck());
         QTRY_COMPARE_WITH_TIMEOUT(selectAll->property("checked").toBool(), true, 30000);
         QCOMPARE(ticked(), both);

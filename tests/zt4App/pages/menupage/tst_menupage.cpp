@@ -197,7 +197,7 @@ private Q_SLOTS:
         QVERIFY(!bulk->autoScale());
         QVERIFY(!bulk->isTimerActive());
         bulk->handleWeight();
-        QTest::qWait(20);
+        QVERIFY(TestSupport::settleEventLoop());
         QCOMPARE(weight.count(), 0);
         bulk->stopWeighing();
     }

@@ -111,8 +111,7 @@ private Q_SLOTS:
         m_page->caclPaymentBonuses();
         selectOrder(later);
         m_page->caclPaymentBonuses();
-        QVERIFY(TestSupport::settlePoolWork());
-        QTest::qWait(20);
+        QVERIFY(TestSupport::settleEventLoop());
         QCOMPARE(m_page->paymentBonuses(), bonuses);
     }
 

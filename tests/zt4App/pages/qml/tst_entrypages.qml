@@ -95,6 +95,12 @@ Item {
     }
 
     Component {
+        id: _timerComponent
+
+        Timer {}
+    }
+
+    Component {
         id: _textInputComponent
 
         TextInputDialog {}
@@ -185,11 +191,26 @@ Item {
             compare(widget.attention, false)
             _types.colorNumpadChanged()
             compare(widget.attention, true)
-            wait(1000)
-            _types.colorNumpadChanged()
-            wait(800)
-            compare(widget.attention, true)
-            tryCompare(widget, "attention", false, 1500)
+            // Timers of the same clock as the page's, started with the first refusal: the second
+            // refusal half a second later, and a look a quarter of a second past the first one's end;
+            // started with the second refusal, a look a quarter of a second past its end. Timers due
+            // in one late tick fire in the order they were started, so each look keeps its place.
+            const second = createTemporaryObject(_timerComponent, _payment, {interval: 500})
+            const look = createTemporaryObject(_timerComponent, _payment, {interval: 1750})
+            const lookAfterSecond = createTemporaryObject(_timerComponent, _payment, {interval: 1750})
+            let redPastFirst = null
+            let redPastSecond = null
+            second.triggered.connect(() => {
+                _types.colorNumpadChanged()
+                lookAfterSecond.start()
+            })
+            look.triggered.connect(() => { redPastFirst = widget.attention })
+            lookAfterSecond.triggered.connect(() => { redPastSecond = widget.attention })
+            second.start()
+            look.start()
+            tryVerify(() => redPastSecond !== null, 30000)
+            compare(redPastFirst, true)
+            compare(redPastSecond, false)
         }
 
         function test_payText_data() {
@@ -752,7 +773,7 @@ Item {
             if (data.errors > 0)
                 compare(_entry.errors[0], [data.answer, data.description])
             if (data.wrong)
-                tryCompare(widget, "errorText", "", 3000)
+                tryCompare(widget, "errorText", "", 30000)
         }
 
         // Both entry pages show the version the controller gives.

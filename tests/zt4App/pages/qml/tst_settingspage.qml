@@ -194,10 +194,11 @@ Item {
             settle()
         }
 
-        // The side bar remade its entries on activation: the ones it gave up go first, so that
-        // a look-up by name finds the entries on show.
+        // The side bar remade its entries on activation: once a frame is drawn after it, the
+        // entries it gave up are gone and the new ones laid out, so a tap by name lands on the
+        // entry on show.
         function settle() {
-            wait(0)
+            verify(waitForRendering(page, 30000))
         }
 
         function cleanup() {

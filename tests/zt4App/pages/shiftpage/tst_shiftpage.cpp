@@ -148,8 +148,7 @@ private Q_SLOTS:
     {
         m_page->selectShift(m_closed);
         m_page->selectShift(m_open);
-        QVERIFY(TestSupport::settlePoolWork());
-        QTest::qWait(20);
+        QVERIFY(TestSupport::settleEventLoop());
         QVERIFY(!m_page->isClosedShift());
         QCOMPARE(m_page->shiftStatistic().value(QStringLiteral("number")).toInt(), 7);
     }

@@ -129,13 +129,10 @@ class TestMMenuPage : public QObject
 
     void grab(const QString &name)
     {
-        for (const char *theme : {"dark", "light"}) {
-            QMetaObject::invokeMethod(window(), "setTheme", Q_ARG(QVariant, QString::fromLatin1(theme)));
-            QTest::qWait(300);
-            window()->grabWindow().save(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/") + name
-                                        + QLatin1Char('-') + QLatin1String(theme) + QStringLiteral(".png"));
-        }
-        QMetaObject::invokeMethod(window(), "setTheme", Q_ARG(QVariant, QStringLiteral("dark")));
+        QQuickWindow *shown = window();
+        DemoPointHarness::grabInBothThemes(
+            shown, [shown](const QString &theme) { QMetaObject::invokeMethod(shown, "setTheme", Q_ARG(QVariant, theme)); },
+            name);
     }
 
 private Q_SLOTS:

@@ -8,7 +8,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -56,30 +55,7 @@ class TestMSettingsWindow : public QObject
         return found;
     }
 
-    // A tap at the item's centre once it stands still and nothing lies over it.
-    [[nodiscard]] bool tap(QQuickItem *target) const
-    {
-        if (!target)
-            return false;
-        const QPointer<QQuickItem> alive(target);
-        QRectF place;
-        const bool ready = QTest::qWaitFor(
-            [&] {
-                if (!alive)
-                    return false;
-                const QRectF now = target->mapRectToScene(target->boundingRect());
-                const bool still = now == place;
-                place = now;
-                QTest::qWait(20);
-                return still && target->isVisible() && target->isEnabled() && DemoPointHarness::underFinger(window(), target);
-            },
-            kPatience);
-        if (!ready || !alive)
-            return false;
-        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier,
-                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
-        return true;
-    }
+    [[nodiscard]] bool tap(QQuickItem *target) const { return DemoPointHarness::tap(window(), target, kPatience); }
 
     QString header(QQuickItem *scope) const
     {

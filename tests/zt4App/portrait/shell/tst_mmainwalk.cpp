@@ -5,6 +5,7 @@
 // dialog. Every page is grabbed in both themes once its transition has ended.
 #include "DemoPoint.h"
 #include "QmlAppCore.h"
+#include "support/TestSupport.h"
 #include "zt4App/mainroad/DemoPointHarness.h"
 
 #include <QFuture>
@@ -115,12 +116,12 @@ class TestMMainWalk : public QObject
     }
 
     // One page off the stack, as the window's own code would pop it.
-    // The window's popups that are open, by their object names.
-    QStringList openPopups() const
+    // The window's popups that are open or opening, by their object names.
+    QStringList shownPopups() const
     {
         QStringList names;
         for (QObject *each : root()->findChildren<QObject *>()) {
-            if (each->inherits("QQuickPopup") && each->property("opened").toBool())
+            if (each->inherits("QQuickPopup") && (each->property("opened").toBool() || each->property("visible").toBool()))
                 names << each->objectName();
         }
         return names;
@@ -194,8 +195,9 @@ private Q_SLOTS:
         QVERIFY(settledOn(QStringLiteral("msupportpage")));
         QCOMPARE(stackPages(), (QStringList{QStringLiteral("mauthpage"), QStringLiteral("mloadingpage"), QStringLiteral("msupportpage")}));
         Q_EMIT exchange->syncFinished();
-        QTest::qWait(200);
+        QVERIFY(TestSupport::settleEventLoop());
         QCOMPARE(currentPage(), QStringLiteral("msupportpage"));
+        QVERIFY(!stack()->property("busy").toBool());
         QVERIFY(tap(shown(QStringLiteral("msupportpage"), QStringLiteral("msupportpage.back"))));
         QVERIFY(settledOn(QStringLiteral("mloadingpage")));
         Q_EMIT exchange->syncFinished();
@@ -388,10 +390,15 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), kPatience);
         QCOMPARE(currentPage(), QStringLiteral("mmainpage"));
 
-        // Notifications are not shown here.
+        // Notifications are not shown here: a push, then an error behind it on the same road; once
+        // the error's dialog is open, the push's popup would be too.
         Q_EMIT m_core->push(1, QStringLiteral("Ошибка печати"));
-        QTest::qWait(300);
-        QCOMPARE(openPopups(), QStringList());
+        Q_EMIT m_core->error(QStringLiteral("Нет связи с ККТ"), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), kPatience);
+        QCOMPARE(shownPopups(), QStringList{QStringLiteral("mmain.error_dialog")});
+        QVERIFY(tap(shown(content(dialog), QStringLiteral("statusdialog.accept_button"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->property("visible").toBool(), kPatience);
+        QCOMPARE(shownPopups(), QStringList());
     }
 
     // The core's yes/no questions are asked here too, and answered through their callback.

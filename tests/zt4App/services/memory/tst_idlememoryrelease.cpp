@@ -1,12 +1,12 @@
 #include "services/memory/IdleMemoryRelease.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <cstdlib>
 #include <cstring>
@@ -28,15 +28,25 @@ double residentAnonymousMb()
     return 0;
 }
 
-// Keeps `ms` of work going, something done every 20 ms.
-void keepBusy(int ms, const std::function<void()> &work)
+// Does the work at once and then `times` times more, one period apart, from a timer of its own;
+// answers how many releases the spy had once the work was done. Overdue timers fire in the order
+// they were due, so on a stalled loop too each piece of work comes before the pause it follows is over.
+qsizetype releasesWhileBusy(int times, int periodMs, const std::function<void()> &work, const QSignalSpy &released)
 {
-    QElapsedTimer busy;
-    busy.start();
-    while (busy.elapsed() < ms) {
+    QTimer period;
+    period.setTimerType(Qt::PreciseTimer);
+    int done = 0;
+    qsizetype seen = -1;
+    QObject::connect(&period, &QTimer::timeout, [&] {
         work();
-        QTest::qWait(20);
-    }
+        if (++done == times) {
+            period.stop();
+            seen = released.size();
+        }
+    });
+    work();
+    period.start(periodMs);
+    return QTest::qWaitFor([&] { return done == times; }, 30000) ? seen : -1;
 }
 
 // Leaves 64 MB of small blocks freed inside the heap, kept there by the last one, which is returned.
@@ -144,12 +154,14 @@ private Q_SLOTS:
     void waitsForThePause()
     {
         QFETCH(bool, input);
-        IdleMemoryRelease release(300, kNever);
+        constexpr int kPause = 300;
+        IdleMemoryRelease release(kPause, kNever);
         QObject target;
         if (input)
             target.installEventFilter(&release);
         QSignalSpy released(&release, &IdleMemoryRelease::released);
-        keepBusy(900, [&] {
+        // Work a third of the pause apart for three pauses: none of them is a pause.
+        const qsizetype whileBusy = releasesWhileBusy(9, kPause / 3, [&] {
             if (!input) {
                 release.touched();
                 return;
@@ -157,11 +169,16 @@ private Q_SLOTS:
             QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
                               Qt::NoModifier);
             QCoreApplication::sendEvent(&target, &press);
-        });
-        QCOMPARE(released.size(), 0);
+        }, released);
+        QCOMPARE(whileBusy, 0);
         QVERIFY(released.wait(30000));
-        // Nothing more without work in between.
-        QTest::qWait(900);
+        // Nothing more without work in between: a second release would come a pause later, so
+        // it would be there once a timer of three pauses has fired.
+        QTimer threePauses;
+        threePauses.setSingleShot(true);
+        QSignalSpy waited(&threePauses, &QTimer::timeout);
+        threePauses.start(3 * kPause);
+        QVERIFY(waited.wait(30000));
         QCOMPARE(released.size(), 1);
         release.touched();
         QVERIFY(released.wait(30000));
