@@ -134,6 +134,13 @@ inline qint64 medianNs(QList<qint64> times)
     return times.at(times.size() / 2);
 }
 
+// The 99th percentile of the measured times, in nanoseconds.
+inline qint64 percentile99Ns(QList<qint64> times)
+{
+    std::sort(times.begin(), times.end());
+    return times.at(std::min<qsizetype>(times.size() - 1, times.size() * 99 / 100));
+}
+
 // Waits for a future while this thread's event loop runs (work that reports
 // back to the GUI thread needs it); false when it ended with an exception.
 inline bool waitInLoop(QFuture<void> future)

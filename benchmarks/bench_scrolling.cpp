@@ -12,7 +12,8 @@
 //
 // Run it on a quiet machine from build-bench/benchmarks/. Each pass moves the whole length of its
 // view (0, the default); an argument sets a number of frames instead. The frames over 16 ms are
-// listed with where the view was.
+// listed with where the view was. Each pass prints its mean, 99th percentile and worst frame, and the
+// GUI thread's processor time a frame: its own work, apart from its waits for a core.
 
 #include "BenchSupport.h"
 #include "WindowDay.h"
@@ -37,6 +38,8 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+
+#include <time.h>
 
 Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
 
@@ -232,8 +235,17 @@ struct ExchangeRounds
 
 ExchangeRounds g_rounds;
 
+// The calling thread's processor time, in ns: what a pass cost the GUI thread, apart from its waits for a core.
+qint64 threadCpuNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 struct Pass
 {
+    qint64 cpuNs = 0; // the GUI thread's processor time over the pass
     QList<qint64> frames;
     QList<qreal> at;     // the view's contentY of each frame
     QList<qint64> since; // when it began, in ms from the pass's start
@@ -252,6 +264,8 @@ struct Pass
             sum += ns;
         return frames.isEmpty() ? 0 : double(sum) / frames.size() / 1e6;
     }
+    double cpuMs() const { return frames.isEmpty() ? 0 : double(cpuNs) / frames.size() / 1e6; }
+    double p99Ms() const { return frames.isEmpty() ? 0 : double(percentile99Ns(frames)) / 1e6; }
 };
 
 // Moves the view 40 px a frame from the top until its end (or `limit` frames),
@@ -264,6 +278,7 @@ Pass scroll(QQuickWindow *window, QQuickItem *view, int limit)
     Pass pass;
     QElapsedTimer clock;
     clock.start();
+    const qint64 cpuAtStart = threadCpuNs();
     const qreal end = view->property("originY").toReal() + view->property("contentHeight").toReal()
         - view->height();
     for (qreal y = view->property("contentY").toReal() + kStep; y <= end && (limit <= 0 || pass.frames.size() < limit);
@@ -283,23 +298,27 @@ Pass scroll(QQuickWindow *window, QQuickItem *view, int limit)
         pass.beside << (pass.frames.last() > kBudgetNs ? g_rounds.around(now - pass.frames.last() / 1000000, now) : QString());
         QObject::disconnect(swapped);
     }
+    pass.cpuNs = threadCpuNs() - cpuAtStart;
     return pass;
 }
 
 void print(const char *title, const Pass &real, const Pass &peer)
 {
     std::printf("%s\n", title);
-    std::printf("  real:  %6lld frames, over 16 ms %5d (%.2f %%), worst %6.1f ms, mean %5.2f ms\n",
-                qint64(real.frames.size()), real.over(), real.share(), double(real.worst()) / 1e6, real.meanMs());
+    std::printf("  real:  %6lld frames, over 16 ms %5d (%.2f %%), worst %6.1f ms, mean %5.2f ms, 99th percentile "
+                "%5.2f ms; the GUI thread's processor time %5.2f ms a frame\n",
+                qint64(real.frames.size()), real.over(), real.share(), double(real.worst()) / 1e6, real.meanMs(),
+                real.p99Ms(), real.cpuMs());
     for (qsizetype i = 0; i < real.frames.size(); ++i) {
         if (real.frames.at(i) > kBudgetNs)
             std::printf("    frame %lld at %.0f px, %lld ms into the pass: %.1f ms%s\n", qint64(i), real.at.at(i),
                         real.since.at(i), double(real.frames.at(i)) / 1e6,
                         real.beside.at(i).isEmpty() ? "" : qPrintable(QStringLiteral(", ") + real.beside.at(i)));
     }
-    std::printf("  peer:  %6lld frames, over 16 ms %5d (%.2f %%), worst %6.1f ms, mean %5.2f ms (plain Rectangle "
-                "delegates)\n",
-                qint64(peer.frames.size()), peer.over(), peer.share(), double(peer.worst()) / 1e6, peer.meanMs());
+    std::printf("  peer:  %6lld frames, over 16 ms %5d (%.2f %%), worst %6.1f ms, mean %5.2f ms, 99th percentile "
+                "%5.2f ms; the GUI thread's processor time %5.2f ms a frame (plain Rectangle delegates)\n",
+                qint64(peer.frames.size()), peer.over(), peer.share(), double(peer.worst()) / 1e6, peer.meanMs(),
+                peer.p99Ms(), peer.cpuMs());
     std::printf("  ratio: worst %.2f, mean %.2f of the peer (goal: no frame over 16 ms, quiet)\n",
                 double(real.worst()) / double(std::max<qint64>(peer.worst(), 1)),
                 real.meanMs() / std::max(peer.meanMs(), 1e-9));
