@@ -325,6 +325,13 @@ ApplicationWindow {
                 appCore.dispatch("reset_selected_order", {}, function () {})
             _app.updatePageMenu()
         }
+        // Back on the order list, once it has come in, the waiter is between orders: the script heap is
+        // collected there. Left to come when the heap is full, the collection (10 ms or more of the GUI
+        // thread) falls inside a tap, as the taps allocate most: the line's delegate, its bindings.
+        onBusyChanged: {
+            if (!busy && currentItem && currentItem === _ordersLoader.item)
+                gc()
+        }
     }
 
     // Shown over the working pages only (and never while it is being built). Built with the pages and

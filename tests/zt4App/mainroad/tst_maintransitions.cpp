@@ -11,6 +11,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QJsonObject>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -422,6 +423,30 @@ private Q_SLOTS:
         }
         const bool headerShown = header()->property("visible").toBool();
         QCOMPARE(headerShown, pages.size() > 3);
+    }
+
+    // Back on the order list from an order, the script heap is collected once the page has come in:
+    // an object the scripts no longer reach, dropped on the menu page, is gone then.
+    void scriptHeapCollectedBackOnTheOrderList()
+    {
+        if (loggedIn())
+            QMetaObject::invokeMethod(root(), "rebuildWith",
+                                      Q_ARG(QVariant, QVariant::fromValue(item(QStringLiteral("orderpage")))));
+        else
+            signIn();
+        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), 10000);
+        QTRY_VERIFY(settled());
+        QTRY_VERIFY(selectedOrder().isEmpty());
+        perform(QStringLiteral("select"));
+        perform(QStringLiteral("order"));
+        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("menupage"), 10000);
+        QTRY_VERIFY(settled());
+        QPointer<QObject> dropped = new QObject;
+        m_engine->newQObject(dropped.data());
+        QVERIFY(dropped);
+        perform(QStringLiteral("back"));
+        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(settled() && dropped.isNull(), 10000);
     }
 
     // Each failure the core reports gets a dialog of its own, gone once closed;
