@@ -284,8 +284,8 @@ PaidReceiptGuard::Verdict PaidReceiptGuard::judged(const QString &table, const Q
             return Verdict::Refuse;
         }
         if (!target.isEmpty() && target != receipt && stands) {
-            // The receipt it leaves, where paid, keeps its own rules.
-            if (m_settled.contains(receipt) && !m_paying.contains(receipt))
+            // The receipt it leaves, where paid and not brought back to its payment, keeps its own rules.
+            if (m_settled.contains(receipt) && !m_paying.contains(receipt) && !m_mending.contains(receipt))
                 *why = settledFault(table, row, stored, receipt);
             return why->isEmpty() ? Verdict::WriteWhateverAge : Verdict::Refuse;
         }

@@ -828,6 +828,40 @@ private Q_SLOTS:
             QCOMPARE(store.row("receipt", "uuid:r").value_or(QJsonObject()).value("total_amount").toInt(), 36000);
     }
 
+    // A paid receipt holds a late line and another terminal's change of a paid line. The request
+    // that brings the paid line back and pays the late line in a receipt of its own moves the late
+    // line there, whatever its age.
+    void aLateLineLeavesForTheReceiptThatPaysIt()
+    {
+        const auto tea = [](const char *uuid, const char *receipt, int total, qint64 at) {
+            return QJsonObject{{"uuid", uuid}, {"receipt_uuid", receipt}, {"menu_id", 1}, {"menu_price", 12000},
+                               {"price", total}, {"quantity", 1}, {"total", total}, {"discount_receipt", 0},
+                               {"updated_at", at}};
+        };
+        BackofficeStore &store = server->store();
+        store.put("receipt", {{"uuid", "r"}, {"order_uuid", "o"}, {"is_paid", 1}, {"is_fiscal", 1},
+                              {"total_amount", 24000}, {"updated_at", 510}}, 10);
+        store.put("receipt_payment", {{"uuid", "ph"}, {"receipt_uuid", "r"}, {"payment_type_id", 1}, {"amount", 24000},
+                                      {"terminal_uuid", "term-hall"}, {"created_at", 510}, {"updated_at", 510}}, 10);
+        store.put("receipt_item", tea("a", "r", 12000, 508), 10);
+        store.put("receipt_item", tea("b", "r", 6000, 512), 10);
+        store.put("receipt_item", tea("x", "r", 12000, 512), 10);
+        store.put("receipt", {{"uuid", "r2"}, {"order_uuid", "o2"}, {"is_paid", 0}, {"total_amount", 0},
+                              {"updated_at", 511}}, 10);
+        const QJsonObject body{
+            {"receipt", QJsonArray{QJsonObject{{"uuid", "r2"}, {"order_uuid", "o2"}, {"is_paid", 1}, {"is_fiscal", 1},
+                                               {"total_amount", 12000}, {"updated_at", 511}}}},
+            {"receipt_payment", QJsonArray{QJsonObject{{"uuid", "pb"}, {"receipt_uuid", "r2"}, {"payment_type_id", 1},
+                                                       {"amount", 12000}, {"terminal_uuid", "term-bar"},
+                                                       {"created_at", 511}, {"updated_at", 511}}}},
+            {"receipt_item", QJsonArray{tea("x", "r2", 12000, 511), tea("b", "r", 12000, 508)}}};
+        const QStringList tables{"receipt", "receipt_item", "receipt_payment"};
+        QCOMPARE(post(BackofficeStandin::syncDbPath, compact(body), tokenOf("term-bar"), window(tables, 100)).status, 200);
+        QCOMPARE(store.row("receipt_item", "uuid:x").value_or(QJsonObject()).value("receipt_uuid").toString(), QStringLiteral("r2"));
+        QCOMPARE(store.row("receipt_item", "uuid:b").value_or(QJsonObject()).value("total").toInt(), 12000);
+        QVERIFY(server->refusals().isEmpty());
+    }
+
     // A refused exchange writes nothing.
     void exchangeRefusals_data()
     {
