@@ -126,6 +126,10 @@ PaidReceiptGuard::PaidReceiptGuard(StoredRows stored, const QJsonObject &body, c
         const QString receipt = receiptOf(kItem, item, m_store.one(kItem, uuidKey(item.value(kUuid).toString())));
         if (m_settled.contains(receipt))
             settledLines[receipt] << item;
+        // A line moved into a paid receipt is weighed with that receipt's lines too.
+        const QString target = item.value(QStringLiteral("receipt_uuid")).toString();
+        if (target != receipt && m_settled.contains(target))
+            settledLines[target] << item;
     }
     for (auto it = settledLines.cbegin(); it != settledLines.cend(); ++it) {
         if (mendsToPayment(it.key(), it.value()))
@@ -155,6 +159,19 @@ bool PaidReceiptGuard::mendsToPayment(const QString &receipt, const QList<QJsonO
             stored += item.value(QStringLiteral("total")).toInteger();
         if (laid.value(QStringLiteral("receipt_uuid")).toString() == receipt && !isSet(laid.value(QStringLiteral("deleted_at"))))
             mended += laid.value(QStringLiteral("total")).toInteger();
+    }
+    // Lines held here in another receipt come back to this one as the payer's version holds them.
+    for (auto it = received.begin(); it != received.end();) {
+        QJsonObject laid = m_store.one(kItem, uuidKey(it.key()));
+        if (laid.isEmpty()) {
+            ++it;
+            continue;
+        }
+        for (auto column = it->constBegin(); column != it->constEnd(); ++column)
+            laid.insert(column.key(), column.value());
+        if (laid.value(QStringLiteral("receipt_uuid")).toString() == receipt && !isSet(laid.value(QStringLiteral("deleted_at"))))
+            mended += laid.value(QStringLiteral("total")).toInteger();
+        it = received.erase(it);
     }
     // Lines new here are never the payer's mending: they are added lines.
     if (!received.isEmpty() || mended != paid)
@@ -257,12 +274,20 @@ PaidReceiptGuard::Verdict PaidReceiptGuard::judged(const QString &table, const Q
         *why = QStringLiteral("it removes a line never held here");
         return Verdict::Refuse;
     }
-    // A line moved into a paid receipt is a line added to it.
+    // A line moved into a paid receipt is a line added to it, unless the sender's version of that
+    // receipt stands: the request pays it, or the line brings its lines back to what was paid.
     if (table == kItem && known) {
         const QString target = row.value(QStringLiteral("receipt_uuid")).toString();
-        if (!target.isEmpty() && target != receipt && m_settled.contains(target)) {
+        const bool stands = m_paying.contains(target) || m_mending.contains(target);
+        if (!target.isEmpty() && target != receipt && m_settled.contains(target) && !stands) {
             *why = QStringLiteral("it adds a line to a receipt paid here");
             return Verdict::Refuse;
+        }
+        if (!target.isEmpty() && target != receipt && stands) {
+            // The receipt it leaves, where paid and not brought back to its payment, keeps its own rules.
+            if (m_settled.contains(receipt) && !m_paying.contains(receipt) && !m_mending.contains(receipt))
+                *why = settledFault(table, row, stored, receipt);
+            return why->isEmpty() ? Verdict::WriteWhateverAge : Verdict::Refuse;
         }
     }
     if (m_paying.contains(receipt) || (table == kItem && known && m_mending.contains(receipt)))

@@ -24,6 +24,10 @@ class BackofficeStore;
 // a later request than its receipt). A line another terminal sent before the
 // payment came, which the payment did not cover, leaves the receipt it pays
 // (lateLines()), as that terminal's own check of received rows lets it leave.
+// A line moving into a paid receipt is added to it, and refused, unless the
+// sender's version of the receipt stands: its request pays it (the paid-twice
+// rule's version too), or the line, held here in another receipt, brings the
+// receipt's lines back to what was paid; then it is written whatever its age.
 //
 // One object per exchange request, made before any of its rows is written:
 // the receipts' state is taken then.

@@ -749,6 +749,119 @@ private Q_SLOTS:
         }
     }
 
+    // A receipt paid on both terminals: the hall paid its two teas, the bar a third one too, which
+    // the hall, having heard of it first, moved to an order of its own. The row that puts the third
+    // tea back into the receipt is the version that stands, whatever its age, where the bar's
+    // request pays the receipt and the bar paid first, or where the bar's version stands already
+    // and the line brings the receipt's lines back to what it paid. Where the hall's version stands,
+    // or the receipt holds what was paid, the receipt stays final.
+    void aLineBackInAReceiptWhoseSendersVersionStands_data()
+    {
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<qint64>("hallPaidAt");
+        QTest::addColumn<bool>("barsPaymentStored");
+        QTest::addColumn<bool>("alsoInReceipt"); // a fourth tea paid in the receipt already
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("the bar's request pays, the bar paid first") << "term-bar" << qint64(510) << false << false << true;
+        QTest::newRow("the bar's request pays, the hall paid first") << "term-bar" << qint64(508) << false << false << false;
+        QTest::newRow("the bar's version stands, the hall restores its line")
+            << "term-hall" << qint64(510) << true << false << true;
+        QTest::newRow("the bar's version stands, and so does the bar") << "term-bar" << qint64(510) << true << false << true;
+        QTest::newRow("the hall's version stands") << "term-hall" << qint64(508) << true << false << false;
+        QTest::newRow("the receipt holds what the bar paid") << "term-hall" << qint64(510) << true << true << false;
+    }
+
+    void aLineBackInAReceiptWhoseSendersVersionStands()
+    {
+        QFETCH(QString, sender);
+        QFETCH(qint64, hallPaidAt);
+        QFETCH(bool, barsPaymentStored);
+        QFETCH(bool, alsoInReceipt);
+        QFETCH(bool, taken);
+        const QString token = tokenOf(sender);
+        const auto tea = [](const char *uuid, const char *receipt, qint64 at) {
+            return QJsonObject{{"uuid", uuid}, {"receipt_uuid", receipt}, {"menu_id", 1}, {"menu_price", 12000},
+                               {"price", 12000}, {"quantity", 1}, {"total", 12000}, {"discount_receipt", 0},
+                               {"created_at", 508}, {"updated_at", at}};
+        };
+        const auto paid = [](qint64 total, qint64 at) {
+            return QJsonObject{{"uuid", "r"}, {"order_uuid", "o"}, {"is_paid", 1}, {"is_fiscal", 1},
+                               {"total_amount", total}, {"discount_base_percent", 0}, {"updated_at", at}};
+        };
+        const QJsonObject barsPayment{{"uuid", "pb"}, {"receipt_uuid", "r"}, {"payment_type_id", 1}, {"amount", 36000},
+                                      {"terminal_uuid", "term-bar"}, {"created_at", 509}, {"updated_at", 509}};
+        BackofficeStore &store = server->store();
+        store.put("order", {{"uuid", "o"}, {"shift_uuid", "s"}, {"number", 5}, {"is_paid", 1}, {"is_closed", 1},
+                            {"updated_at", 510}}, 10);
+        // What the payer whose version stands paid.
+        const bool barsVersion = barsPaymentStored && hallPaidAt > 509;
+        store.put("receipt", paid(barsVersion ? 36000 : 24000, 510), 10);
+        store.put("receipt_payment", {{"uuid", "ph"}, {"receipt_uuid", "r"}, {"payment_type_id", 1}, {"amount", 24000},
+                                      {"terminal_uuid", "term-hall"}, {"created_at", hallPaidAt}, {"updated_at", 510}}, 10);
+        if (barsPaymentStored)
+            store.put("receipt_payment", barsPayment, 10);
+        store.put("receipt_item", tea("a", "r", 508), 10);
+        store.put("receipt_item", tea("b", "r", 508), 10);
+        if (alsoInReceipt)
+            store.put("receipt_item", tea("y", "r", 508), 10);
+        // The hall's order of its own for the third tea, newer than the row that puts it back.
+        store.put("order", {{"uuid", "o2"}, {"shift_uuid", "s"}, {"number", 6}, {"is_paid", 0}, {"is_closed", 0},
+                            {"updated_at", 510}}, 10);
+        store.put("receipt", {{"uuid", "r2"}, {"order_uuid", "o2"}, {"is_paid", 0}, {"total_amount", 12000},
+                              {"updated_at", 510}}, 10);
+        store.put("receipt_item", tea("x", "r2", 510), 10);
+
+        QJsonObject body{{"receipt_item", QJsonArray{tea("a", "r", 508), tea("b", "r", 508), tea("x", "r", 509)}}};
+        if (!barsPaymentStored) {
+            body.insert("receipt", QJsonArray{paid(36000, 509)});
+            body.insert("receipt_payment", QJsonArray{barsPayment});
+        }
+        const QStringList tables{"order", "receipt", "receipt_item", "receipt_payment"};
+        QCOMPARE(post(BackofficeStandin::syncDbPath, compact(body), token, window(tables, 100)).status, 200);
+        QCOMPARE(store.row("receipt_item", "uuid:x").value_or(QJsonObject()).value("receipt_uuid").toString(),
+                 taken ? QStringLiteral("r") : QStringLiteral("r2"));
+        bool lineRefused = false;
+        for (const StandinRefusal &refusal : server->refusals())
+            lineRefused = lineRefused || refusal.key == QLatin1String("uuid:x");
+        QCOMPARE(lineRefused, !taken);
+        if (taken)
+            QCOMPARE(store.row("receipt", "uuid:r").value_or(QJsonObject()).value("total_amount").toInt(), 36000);
+    }
+
+    // A paid receipt holds a late line and another terminal's change of a paid line. The request
+    // that brings the paid line back and pays the late line in a receipt of its own moves the late
+    // line there, whatever its age.
+    void aLateLineLeavesForTheReceiptThatPaysIt()
+    {
+        const auto tea = [](const char *uuid, const char *receipt, int total, qint64 at) {
+            return QJsonObject{{"uuid", uuid}, {"receipt_uuid", receipt}, {"menu_id", 1}, {"menu_price", 12000},
+                               {"price", total}, {"quantity", 1}, {"total", total}, {"discount_receipt", 0},
+                               {"updated_at", at}};
+        };
+        BackofficeStore &store = server->store();
+        store.put("receipt", {{"uuid", "r"}, {"order_uuid", "o"}, {"is_paid", 1}, {"is_fiscal", 1},
+                              {"total_amount", 24000}, {"updated_at", 510}}, 10);
+        store.put("receipt_payment", {{"uuid", "ph"}, {"receipt_uuid", "r"}, {"payment_type_id", 1}, {"amount", 24000},
+                                      {"terminal_uuid", "term-hall"}, {"created_at", 510}, {"updated_at", 510}}, 10);
+        store.put("receipt_item", tea("a", "r", 12000, 508), 10);
+        store.put("receipt_item", tea("b", "r", 6000, 512), 10);
+        store.put("receipt_item", tea("x", "r", 12000, 512), 10);
+        store.put("receipt", {{"uuid", "r2"}, {"order_uuid", "o2"}, {"is_paid", 0}, {"total_amount", 0},
+                              {"updated_at", 511}}, 10);
+        const QJsonObject body{
+            {"receipt", QJsonArray{QJsonObject{{"uuid", "r2"}, {"order_uuid", "o2"}, {"is_paid", 1}, {"is_fiscal", 1},
+                                               {"total_amount", 12000}, {"updated_at", 511}}}},
+            {"receipt_payment", QJsonArray{QJsonObject{{"uuid", "pb"}, {"receipt_uuid", "r2"}, {"payment_type_id", 1},
+                                                       {"amount", 12000}, {"terminal_uuid", "term-bar"},
+                                                       {"created_at", 511}, {"updated_at", 511}}}},
+            {"receipt_item", QJsonArray{tea("x", "r2", 12000, 511), tea("b", "r", 12000, 508)}}};
+        const QStringList tables{"receipt", "receipt_item", "receipt_payment"};
+        QCOMPARE(post(BackofficeStandin::syncDbPath, compact(body), tokenOf("term-bar"), window(tables, 100)).status, 200);
+        QCOMPARE(store.row("receipt_item", "uuid:x").value_or(QJsonObject()).value("receipt_uuid").toString(), QStringLiteral("r2"));
+        QCOMPARE(store.row("receipt_item", "uuid:b").value_or(QJsonObject()).value("total").toInt(), 12000);
+        QVERIFY(server->refusals().isEmpty());
+    }
+
     // A refused exchange writes nothing.
     void exchangeRefusals_data()
     {

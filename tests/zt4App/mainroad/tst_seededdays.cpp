@@ -294,7 +294,8 @@ class TestSeededDays : public QObject
             if (answer.isEmpty() && printed) {
                 const int number = scalar(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {order}).toInt();
                 // A pre-bill printed again carries the number the guest holds already; where two terminals
-                // printed one number while apart, both keep it and this cashier was told so.
+                // printed one number while apart, both keep it and this cashier was told so (the mark sits on
+                // this terminal's own order of the two, whichever of them is printed again).
                 const bool again = m_printedNumbers.value(order, -1) == number;
                 m_printedNumbers.insert(order, number);
                 // A pre-bill never carries a number this terminal knows another order of the shift to hold:
@@ -314,7 +315,8 @@ class TestSeededDays : public QObject
                                                     .arg(number)
                                                     .arg(order)
                                                     .arg(again ? QStringLiteral("AND NOT EXISTS (SELECT 1 FROM order_number_fact t "
-                                                                                "WHERE t.order_uuid = o.uuid AND t.told_at IS NOT NULL) ")
+                                                                                "WHERE t.order_uuid IN (o.uuid, '%1') AND t.told_at IS NOT NULL) ")
+                                                                     .arg(order)
                                                                : QString()));
                 // What this terminal holds of the shift's numbers, for the failed day's record.
                 if (!others.isEmpty()) {
