@@ -1961,8 +1961,13 @@ private Q_SLOTS:
         const QString waiting = RestoredCopy::waitingTitle();
         QTRY_VERIFY_WITH_TIMEOUT(m_second->state().value(QStringLiteral("told")).toArray().contains(waiting), kPatience);
         QVERIFY(m_second->state().value(QStringLiteral("restored")).toBool());
-        // No money taken before its rows are back, on any order.
-        QCOMPARE(secondPays(m_firstOrder), (QStringList{waiting, RestoredCopy::waitingText()}));
+        // No money taken nor given back before its rows are back, on any order.
+        const QStringList refused{waiting, RestoredCopy::waitingText()};
+        QCOMPARE(secondPays(m_firstOrder), refused);
+        const QString paidReceipt = m_second->read(QStringLiteral("SELECT uuid FROM receipt WHERE type = 'full' AND is_paid = 1 "
+                                                                  "AND order_uuid = '%1'").arg(m_firstOrder)).value(0).value(0).toString();
+        QVERIFY(!paidReceipt.isEmpty());
+        QCOMPARE(m_second->flow(QStringLiteral("return_payment"), {{QStringLiteral("receipt_uuid"), paidReceipt}}), refused);
         QVERIFY(grabInBothThemes(QStringLiteral("Main-day-bar-restored")));
 
         // The back office answers, the cashier logs in to it again: the sale is back with its one
