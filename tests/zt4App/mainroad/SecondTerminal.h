@@ -28,12 +28,13 @@ class SecondTerminal
 public:
     ~SecondTerminal() { stop(); }
 
-    // Started on the demo's command line for a second terminal, the back office behind the link;
-    // the devices of the first terminal (the scale, the scanner) are not its own.
-    bool start(quint16 officePort, const QStringList &notOwn)
+    // Started on the demo's command line for a second terminal, the back office behind the link
+    // (cut from the start unless `linked`); the devices of the first terminal (the scale, the
+    // scanner) are not its own. Started again after stop(), it runs on the same home.
+    bool start(quint16 officePort, const QStringList &notOwn, bool linked = true)
     {
         m_link = std::make_unique<TestSupport::CuttableLink>(officePort);
-        if (!m_home.isValid() || !m_link->open())
+        if (!m_home.isValid() || (linked && !m_link->open()))
             return false;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), m_home.path());
@@ -53,11 +54,13 @@ public:
 
     // The secret of the second terminal's device, made in the data folder its program will use (its
     // home's test-mode folder of the window's organisation and application): for its owner to register.
-    QString fingerprint() const
+    QString fingerprint() const { return TerminalFingerprint::ofFolder(dataFolder()); }
+
+    // Its data folder, where point.db lives (the settings are outside it).
+    QString dataFolder() const
     {
-        return TerminalFingerprint::ofFolder(m_home.path() + QStringLiteral("/.qttest/share/")
-                                             + QCoreApplication::organizationName() + QLatin1Char('/')
-                                             + QCoreApplication::applicationName());
+        return m_home.path() + QStringLiteral("/.qttest/share/") + QCoreApplication::organizationName() + QLatin1Char('/')
+               + QCoreApplication::applicationName();
     }
 
     void stop()
@@ -93,15 +96,16 @@ public:
     }
     QJsonObject state() { return ask({{QStringLiteral("state"), true}}); }
 
-    // Off its network: the back office's link dropped and refused, the broker's stopped.
-    bool cutOff()
+    // Off its network: the back office's link dropped and refused, the broker's stopped unless
+    // only the back office is cut.
+    bool cutOff(bool broker = true)
     {
         m_link->cut();
-        return ask({{QStringLiteral("broker"), false}}).contains(QStringLiteral("answer"));
+        return !broker || ask({{QStringLiteral("broker"), false}}).contains(QStringLiteral("answer"));
     }
-    bool plugBack()
+    bool plugBack(bool broker = true)
     {
-        return m_link->open() && ask({{QStringLiteral("broker"), true}}).contains(QStringLiteral("answer"));
+        return m_link->open() && (!broker || ask({{QStringLiteral("broker"), true}}).contains(QStringLiteral("answer")));
     }
 
     // The rows of a statement over its point.db, read only.

@@ -34,6 +34,8 @@
 #include "services/kkt/base/IDevice.h"
 #include "services/logic/HeardOrderNumbers.h"
 #include "services/scanner/ScanService.h"
+#include "services/restore/RestoredCopy.h"
+#include "support/DataFolderCopy.h"
 #include "support/MosquittoBroker.h"
 #include "support/TwoTerminalPoint.h"
 
@@ -52,6 +54,7 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -674,11 +677,20 @@ class TestMainDay : public QObject
         m_office.script([&fingerprint](BackofficeStandin *office) {
             office->registerTerminal(fingerprint, DemoPoint::secondTerminalUuid);
         });
+        return secondStarted(true, why) && secondSignedIn(why);
+    }
+    [[nodiscard]] bool secondStarted(bool linked, QByteArray *why)
+    {
         if (!m_second->start(DemoPointHarness::port(),
-                             {QString::fromLatin1(ScaleService::demoScaleVariable), QString::fromLatin1(ScanService::demoScannerVariable)})) {
+                             {QString::fromLatin1(ScaleService::demoScaleVariable), QString::fromLatin1(ScanService::demoScannerVariable)},
+                             linked)) {
             *why = "the second terminal did not start";
             return false;
         }
+        return true;
+    }
+    [[nodiscard]] bool secondSignedIn(QByteArray *why)
+    {
         const auto until = [this](const std::function<bool(const QJsonObject &)> &holds) {
             return QTest::qWaitFor([&] { return holds(m_second->state()); }, kPatience);
         };
@@ -760,6 +772,16 @@ class TestMainDay : public QObject
                                {QStringLiteral("phone"), QString()}, {QStringLiteral("email"), QString()}});
     }
 
+    // The second terminal pays the order in cash, and both meet once the exchange carried it.
+    [[nodiscard]] bool secondPaidAndMet(const QString &order)
+    {
+        if (const QStringList paid = secondPays(order); !paid.isEmpty()) {
+            qWarning() << "not paid there:" << paid << m_second->logTail();
+            return false;
+        }
+        return meet(order);
+    }
+
     // The window pre-bills the order it shows: the number the guest holds.
     int windowPreBills(const QString &order) const
     {
@@ -796,6 +818,64 @@ class TestMainDay : public QObject
             qWarning() << "not met: window" << number(unsentQuery()) << "unsent, second"
                        << m_second->read(unsentQuery()).value(0).value(0).toInt() << "unsent";
         return met;
+    }
+
+    // Every order in one state on both terminals and at the back office, every paid receipt in one
+    // version, the paid receipts and live payments alike everywhere, and each terminal's shift page
+    // and X report its stored takings, the same on both.
+    void pointIsWhole()
+    {
+        const QList<QVariantList> here = read(orderStatesQuery(m_shift));
+        QCOMPARE(m_second->read(orderStatesQuery(m_shift)), here);
+        for (const QString &query : paidVersionsQueries())
+            QCOMPARE(m_second->read(query), read(query));
+        QStringList office;
+        QStringList terminal;
+        m_office.script([&](BackofficeStandin *backOffice) {
+            for (const QVariantList &state : here) {
+                const QJsonObject row = backOffice->store().row(QStringLiteral("order"), QStringLiteral("uuid:") + state.at(0).toString()).value_or(QJsonObject());
+                office << QStringLiteral("%1|%2|%3|%4").arg(state.at(0).toString()).arg(row.value(QStringLiteral("is_paid")).toVariant().toInt())
+                              .arg(row.value(QStringLiteral("is_closed")).toVariant().toInt()).arg(row.value(QStringLiteral("number")).toVariant().toInt());
+            }
+        });
+        for (const QVariantList &state : here)
+            terminal << QStringLiteral("%1|%2|%3|%4").arg(state.at(0).toString()).arg(state.at(1).toInt()).arg(state.at(2).toInt()).arg(state.at(3).toInt());
+        QVERIFY2(office == terminal, qPrintable(office.join(QLatin1Char('\n')) + QStringLiteral("\n--\n") + terminal.join(QLatin1Char('\n'))));
+        // The back office holds the paid receipts and the live payments as both terminals do.
+        const QList<QVariantList> receipts = read(QStringLiteral("SELECT uuid, total_amount FROM receipt WHERE is_paid = 1 "
+                                                                 "AND COALESCE(deleted_at, 0) = 0 ORDER BY uuid"));
+        const QList<QVariantList> payments = read(QStringLiteral("SELECT uuid, amount FROM receipt_payment "
+                                                                 "WHERE COALESCE(deleted_at, 0) = 0 ORDER BY uuid"));
+        QList<QVariantList> receiptsThere;
+        QList<QVariantList> paymentsThere;
+        m_office.script([&](BackofficeStandin *backOffice) {
+            for (const QVariantList &receipt : receipts) {
+                const QJsonObject row = backOffice->store().row(QStringLiteral("receipt"), QStringLiteral("uuid:") + receipt.at(0).toString())
+                                            .value_or(QJsonObject());
+                if (row.value(QStringLiteral("is_paid")).toVariant().toInt() == 1)
+                    receiptsThere << QVariantList{receipt.at(0), row.value(QStringLiteral("total_amount")).toVariant().toLongLong()};
+            }
+            for (const QJsonValue &value : backOffice->store().rows(QStringLiteral("receipt_payment"))) {
+                const QJsonObject row = value.toObject();
+                if (row.value(QStringLiteral("deleted_at")).toInteger() == 0)
+                    paymentsThere << QVariantList{row.value(QStringLiteral("uuid")).toString(), row.value(QStringLiteral("amount")).toInteger()};
+            }
+        });
+        std::sort(paymentsThere.begin(), paymentsThere.end(),
+                  [](const QVariantList &a, const QVariantList &b) { return a.at(0).toString() < b.at(0).toString(); });
+        QCOMPARE(receiptsThere, receipts);
+        QCOMPARE(paymentsThere, payments);
+        // Each terminal's shift page and X report show its stored takings, the same on both.
+        const qint64 takings = number(takingsQuery(m_shift));
+        QCOMPARE(m_second->read(takingsQuery(m_shift)).value(0).value(0).toLongLong(), takings);
+        QCOMPARE(money(TwoTerminalPoint::shiftPageRevenue(m_core->env(), m_shift)), money(takings));
+        Printing::XReportDocument report(m_shift, m_core->env());
+        const QFuture<void> gathered = report.init();
+        QTRY_VERIFY_WITH_TIMEOUT(gathered.isFinished(), kPatience);
+        QCOMPARE(tableSum(PrintedLines::of(report), QStringLiteral("ИТОГО ВЫРУЧКА")), money(takings));
+        const QJsonObject there = m_second->ask({{QStringLiteral("figures"), m_shift}});
+        QCOMPARE(money(there.value(QStringLiteral("page")).toInteger(-1)), money(takings));
+        QCOMPARE(there.value(QStringLiteral("report")).toString(), money(takings));
     }
 
 private Q_SLOTS:
@@ -1825,51 +1905,11 @@ private Q_SLOTS:
         QCOMPARE(orderTotal(held), 29000 + 35000);
         QVERIFY2(payAtTheTable(held, QStringLiteral("640")), told().constData());
         QVERIFY2(payAtTheTable(windowOwn, QStringLiteral("290")), told().constData());
-        const QStringList ownPaid = secondPays(ownOrder);
-        QVERIFY2(ownPaid.isEmpty(), qPrintable(ownPaid.join(QLatin1Char('|'))));
-        QVERIFY2(meet(ownOrder), m_second->logTail().constData());
+        QVERIFY2(secondPaidAndMet(ownOrder), m_second->logTail().constData());
 
-        // Every order in one state on both terminals and at the back office, every paid receipt in one version.
-        const QList<QVariantList> here = read(orderStatesQuery(m_shift));
-        QCOMPARE(m_second->read(orderStatesQuery(m_shift)), here);
-        for (const QString &query : paidVersionsQueries())
-            QCOMPARE(m_second->read(query), read(query));
-        QStringList office;
-        QStringList terminal;
-        m_office.script([&](BackofficeStandin *backOffice) {
-            for (const QVariantList &state : here) {
-                const QJsonObject row = backOffice->store().row(QStringLiteral("order"), QStringLiteral("uuid:") + state.at(0).toString()).value_or(QJsonObject());
-                office << QStringLiteral("%1|%2|%3|%4").arg(state.at(0).toString()).arg(row.value(QStringLiteral("is_paid")).toVariant().toInt())
-                              .arg(row.value(QStringLiteral("is_closed")).toVariant().toInt()).arg(row.value(QStringLiteral("number")).toVariant().toInt());
-            }
-        });
-        for (const QVariantList &state : here)
-            terminal << QStringLiteral("%1|%2|%3|%4").arg(state.at(0).toString()).arg(state.at(1).toInt()).arg(state.at(2).toInt()).arg(state.at(3).toInt());
-        QVERIFY2(office == terminal, qPrintable(office.join(QLatin1Char('\n')) + QStringLiteral("\n--\n") + terminal.join(QLatin1Char('\n'))));
-        // The back office holds the paid receipts and the live payments as both terminals do.
-        const QList<QVariantList> receipts = read(QStringLiteral("SELECT uuid, total_amount FROM receipt WHERE is_paid = 1 "
-                                                                 "AND COALESCE(deleted_at, 0) = 0 ORDER BY uuid"));
-        const QList<QVariantList> payments = read(QStringLiteral("SELECT uuid, amount FROM receipt_payment "
-                                                                 "WHERE COALESCE(deleted_at, 0) = 0 ORDER BY uuid"));
-        QList<QVariantList> receiptsThere;
-        QList<QVariantList> paymentsThere;
-        m_office.script([&](BackofficeStandin *backOffice) {
-            for (const QVariantList &receipt : receipts) {
-                const QJsonObject row = backOffice->store().row(QStringLiteral("receipt"), QStringLiteral("uuid:") + receipt.at(0).toString())
-                                            .value_or(QJsonObject());
-                if (row.value(QStringLiteral("is_paid")).toVariant().toInt() == 1)
-                    receiptsThere << QVariantList{receipt.at(0), row.value(QStringLiteral("total_amount")).toVariant().toLongLong()};
-            }
-            for (const QJsonValue &value : backOffice->store().rows(QStringLiteral("receipt_payment"))) {
-                const QJsonObject row = value.toObject();
-                if (row.value(QStringLiteral("deleted_at")).toInteger() == 0)
-                    paymentsThere << QVariantList{row.value(QStringLiteral("uuid")).toString(), row.value(QStringLiteral("amount")).toInteger()};
-            }
-        });
-        std::sort(paymentsThere.begin(), paymentsThere.end(),
-                  [](const QVariantList &a, const QVariantList &b) { return a.at(0).toString() < b.at(0).toString(); });
-        QCOMPARE(receiptsThere, receipts);
-        QCOMPARE(paymentsThere, payments);
+        pointIsWhole();
+        if (QTest::currentTestFailed())
+            return;
         // The numbers the guests hold are the orders' numbers.
         for (auto it = printedNumbers.cbegin(); it != printedNumbers.cend(); ++it) {
             const QString numberOf = QStringLiteral("SELECT number FROM \"order\" WHERE uuid = '%1'").arg(it.key());
@@ -1883,20 +1923,84 @@ private Q_SLOTS:
                      qPrintable(shared));
             QVERIFY2(m_second->state().value(QStringLiteral("told")).toArray().contains(shared), qPrintable(shared));
         }
-        // Each terminal's shift page and X report show its stored takings, the same on both.
-        const qint64 takings = number(takingsQuery(m_shift));
-        QCOMPARE(m_second->read(takingsQuery(m_shift)).value(0).value(0).toLongLong(), takings);
-        QCOMPARE(money(TwoTerminalPoint::shiftPageRevenue(m_core->env(), m_shift)), money(takings));
-        Printing::XReportDocument report(m_shift, m_core->env());
-        const QFuture<void> gathered = report.init();
-        QTRY_VERIFY_WITH_TIMEOUT(gathered.isFinished(), kPatience);
-        QCOMPARE(tableSum(PrintedLines::of(report), QStringLiteral("ИТОГО ВЫРУЧКА")), money(takings));
-        const QJsonObject there = m_second->ask({{QStringLiteral("figures"), m_shift}});
-        QCOMPARE(money(there.value(QStringLiteral("page")).toInteger(-1)), money(takings));
-        QCOMPARE(there.value(QStringLiteral("report")).toString(), money(takings));
         // The evening starts on the shift page.
         QVERIFY2(settledOn(QStringLiteral("orderpage")), told().constData());
         QVERIFY2(toShiftPage(), told().constData());
+    }
+
+    // The bar's terminal is put back on a copy of its data folder taken while it ran, after which it
+    // sold and was paid in cash, and the back office carried the sale. Started again on the copy,
+    // with the back office out of reach, it says it was restored and takes no money; once the back
+    // office answers it has its sale back and pays none of it again; its next change is heard at
+    // once over the broker, though counted from the copy. The point stays whole.
+    void barRestoredFromACopy()
+    {
+        if (!m_second)
+            QSKIP("the bar's terminal did not join the day");
+        const QTemporaryDir copy;
+        QVERIFY(copy.isValid());
+        QVERIFY(DataFolderCopy::take(m_second->dataFolder(), copy.path(), true));
+
+        // After the copy: a sale of the bar's own, paid in cash and carried to the back office.
+        QString sold;
+        QVERIFY2(secondSells(QString(), QStringLiteral("Борщ"), &sold) > 0, m_second->logTail().constData());
+        QVERIFY2(secondPaidAndMet(sold), m_second->logTail().constData());
+        const QString paymentsOfTheSale = QStringLiteral("SELECT p.uuid, p.amount FROM receipt_payment p JOIN receipt r "
+                                                         "ON r.uuid = p.receipt_uuid WHERE r.order_uuid = '%1' AND r.is_paid = 1 "
+                                                         "AND COALESCE(p.deleted_at, 0) = 0 ORDER BY p.uuid").arg(sold);
+        const QList<QVariantList> payment = m_second->read(paymentsOfTheSale);
+        QCOMPARE(payment.size(), 1);
+        QCOMPARE(read(paymentsOfTheSale), payment);
+
+        // Stopped, put back on the copy, and started again while the back office is out of reach.
+        m_second->stop();
+        QVERIFY(DataFolderCopy::restore(copy.path(), m_second->dataFolder(), true));
+        QCOMPARE(m_second->read(QStringLiteral("SELECT COUNT(*) FROM \"order\" WHERE uuid = '%1'").arg(sold)).value(0).value(0).toInt(), 0);
+        QByteArray why;
+        QVERIFY2(secondStarted(false, &why) && secondSignedIn(&why), why.constData());
+        const QString waiting = RestoredCopy::waitingTitle();
+        QTRY_VERIFY_WITH_TIMEOUT(m_second->state().value(QStringLiteral("told")).toArray().contains(waiting), kPatience);
+        QVERIFY(m_second->state().value(QStringLiteral("restored")).toBool());
+        // No money taken nor given back before its rows are back, on any order.
+        const QStringList refused{waiting, RestoredCopy::waitingText()};
+        QCOMPARE(secondPays(m_firstOrder), refused);
+        const QString paidReceipt = m_second->read(QStringLiteral("SELECT uuid FROM receipt WHERE type = 'full' AND is_paid = 1 "
+                                                                  "AND order_uuid = '%1'").arg(m_firstOrder)).value(0).value(0).toString();
+        QVERIFY(!paidReceipt.isEmpty());
+        QCOMPARE(m_second->flow(QStringLiteral("return_payment"), {{QStringLiteral("receipt_uuid"), paidReceipt}}), refused);
+        QVERIFY(grabInBothThemes(QStringLiteral("Main-day-bar-restored")));
+
+        // The back office answers, the cashier logs in to it again: the sale is back with its one
+        // payment, and cannot be paid again.
+        QVERIFY(m_second->plugBack(false));
+        const QStringList online = m_second->flow(QStringLiteral("auth_domain"),
+                                                  {{QStringLiteral("domain"), m_second->state().value(QStringLiteral("domain")).toString()}});
+        QVERIFY2(online == QStringList{QStringLiteral("false")}, qPrintable(online.join(QLatin1Char('|'))));
+        QVERIFY(m_second->ask({{QStringLiteral("exchange"), true}}).contains(QStringLiteral("answer")));
+        QTRY_VERIFY2_WITH_TIMEOUT(!m_second->state().value(QStringLiteral("restored")).toBool(), m_second->logTail().constData(),
+                                  kPatience);
+        QCOMPARE(m_second->read(paymentsOfTheSale), payment);
+        const QStringList again = secondPays(sold);
+        QVERIFY2(!again.isEmpty() && again.constFirst() != waiting, qPrintable(again.join(QLatin1Char('|'))));
+        QCOMPARE(m_second->read(paymentsOfTheSale), payment);
+
+        // Its next change, with the back office cut again, reaches the window over the broker alone.
+        QTRY_VERIFY_WITH_TIMEOUT(m_second->state().value(QStringLiteral("peers")).toBool(), kPatience);
+        QVERIFY(m_second->cutOff(false));
+        QString next;
+        QVERIFY2(secondSells(QString(), QStringLiteral("Оливье"), &next) > 0, m_second->logTail().constData());
+        QTRY_COMPARE_WITH_TIMEOUT(number(QStringLiteral("SELECT COUNT(*) FROM receipt_item i JOIN receipt r ON r.uuid = i.receipt_uuid "
+                                                        "WHERE r.order_uuid = '%1' AND COALESCE(i.deleted_at, 0) = 0").arg(next)),
+                                  1, kPatience);
+        QVERIFY(m_second->plugBack(false));
+        QVERIFY2(secondPaidAndMet(next), m_second->logTail().constData());
+
+        pointIsWhole();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(read(paymentsOfTheSale), payment);
+        QVERIFY2(settledOn(QStringLiteral("shiftpage")), told().constData());
+        QVERIFY(grabInBothThemes(QStringLiteral("Main-day-after-restore")));
     }
 
     // Evening: the personal shift, when one is open, is closed from its button, then the general shift

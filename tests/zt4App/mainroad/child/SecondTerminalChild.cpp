@@ -8,7 +8,8 @@
 //   {"figures": shift}             the shift page's revenue and the X report's: {"page": kopecks, "report": text}
 //   {"acknowledge": true}          the cashier has read the bill paid twice on screen
 //   {"state": true}                what the test waits on: ready, users, shift, order, notice,
-//                                  peers, closing, what its cashier was told
+//                                  peers, closing, restored (on a copy still waiting for its rows),
+//                                  what its cashier was told
 // The cashier goes on whatever the terminal asks. It lives until its input ends.
 #include "app/AppCore.h"
 #include "core/exceptions/AppException.h"
@@ -143,6 +144,7 @@ int main(int argc, char *argv[])
                      {QStringLiteral("noticeIdle"), core.paidTwiceNotice()->idle()},
                      {QStringLiteral("peers"), core.mqttSyncDBService()->isConnected()},
                      {QStringLiteral("closing"), !core.shiftCloseFollower()->idle()},
+                     {QStringLiteral("restored"), core.restoredCopy()->catchingUp()},
                      {QStringLiteral("told"), QJsonArray::fromStringList(told)}});
             }
         }
