@@ -115,7 +115,8 @@ private Q_SLOTS:
                                      "SyncLookupIndexMigration", "OrderNumberFactMigration",
                                      "PaidTwiceNoticeMigration", "PaidTwiceDueMigration", "FiscalTaskLinesMigration",
                                      "OrderNumberSharedMigration", "SharedDocumentNoticeMigration",
-                                     "OrderPrintedNumberMigration", "BrokerMarkMigration"}));
+                                     "OrderPrintedNumberMigration", "BrokerMarkMigration",
+                                     "OrderNumberGaveWayMigration"}));
     }
 
     // A paid-twice notice stored before keeps its one side to return and its sum; one the cashier
@@ -286,7 +287,7 @@ private Q_SLOTS:
                                   "SyncLookupIndexMigration", "OrderNumberFactMigration", "PaidTwiceNoticeMigration",
                                   "PaidTwiceDueMigration", "FiscalTaskLinesMigration", "OrderNumberSharedMigration",
                                   "SharedDocumentNoticeMigration", "OrderPrintedNumberMigration",
-                                  "BrokerMarkMigration"};
+                                  "BrokerMarkMigration", "OrderNumberGaveWayMigration"};
         for (int position = 1; position <= tags.size(); ++position)
             QTest::addRow("%d", position) << position << tags.at(position - 1);
     }
