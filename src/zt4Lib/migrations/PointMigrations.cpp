@@ -31,6 +31,7 @@
 #include "SyncLookupIndexMigration.h"
 #include "OrderNumberFactMigration.h"
 #include "OrderNumberSharedMigration.h"
+#include "OrderNumberGaveWayMigration.h"
 #include "OrderPrintedNumberMigration.h"
 #include "SharedDocumentNoticeMigration.h"
 #include "UpdatedBySyncMigration.h"
@@ -74,5 +75,6 @@ MigrationList pointMigrations()
     list.push_back(std::make_unique<SharedDocumentNoticeMigration>());
     list.push_back(std::make_unique<OrderPrintedNumberMigration>());
     list.push_back(std::make_unique<BrokerMarkMigration>());
+    list.push_back(std::make_unique<OrderNumberGaveWayMigration>());
     return list;
 }

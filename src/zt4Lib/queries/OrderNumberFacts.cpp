@@ -44,4 +44,10 @@ void toMoveElsewhere(const QString &orderUuid, int number)
                             {orderUuid, number});
 }
 
+void gaveWayTold(const QString &orderUuid, qint64 now)
+{
+    AsyncSQLQuery::execHere(QStringLiteral("UPDATE order_number_fact SET gave_way_told_at = ? WHERE order_uuid = ?"),
+                            {now, orderUuid});
+}
+
 } // namespace OrderNumberFacts

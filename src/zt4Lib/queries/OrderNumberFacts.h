@@ -19,5 +19,7 @@ void told(const QString &orderUuid, qint64 now);
 // Another terminal's order shares the number with one of this terminal's and is to move on
 // its own terminal; its move is told here once its new number arrives. The first number stays.
 void toMoveElsewhere(const QString &orderUuid, int number);
+// Its cashier was told that the number printed here gave way to a lower one printed elsewhere.
+void gaveWayTold(const QString &orderUuid, qint64 now);
 
 } // namespace OrderNumberFacts

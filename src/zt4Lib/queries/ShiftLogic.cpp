@@ -74,6 +74,12 @@ const QString kMovedElsewhere = QStringLiteral(
     "SELECT o.uuid, f.shared_number, o.number FROM order_number_fact f JOIN `order` o ON o.uuid = f.order_uuid "
     "WHERE o.shift_uuid = ? AND f.shared_number IS NOT NULL AND f.told_at IS NULL AND o.deleted_at IS NULL "
     "AND o.number IS NOT NULL AND o.number <> f.shared_number ORDER BY o.created_at, o.uuid");
+// This terminal's printed numbers that gave way to a lower one printed elsewhere for the same
+// order, their cashier not told yet.
+const QString kGaveWayHere = QStringLiteral(
+    "SELECT o.uuid, f.gave_way_from, o.number FROM order_number_fact f JOIN `order` o ON o.uuid = f.order_uuid "
+    "WHERE o.shift_uuid = ? AND f.gave_way_from IS NOT NULL AND f.gave_way_told_at IS NULL AND o.deleted_at IS NULL "
+    "AND o.number IS NOT NULL AND o.number <> f.gave_way_from ORDER BY o.created_at, o.uuid");
 
 const QString kReceiptPlace = QStringLiteral(
     "SELECT row_num FROM (SELECT uuid, ROW_NUMBER() OVER (ORDER BY created_at ASC) AS row_num "
@@ -278,14 +284,24 @@ QFuture<ShiftLogic::SharedNumbers> ShiftLogic::sharedNumbers() const
     });
 }
 
-QFuture<QList<ShiftLogic::MovedNumber>> ShiftLogic::movedElsewhere() const
+QFuture<QList<ShiftLogic::MovedNumber>> ShiftLogic::movedNumbers(const QString &sql) const
 {
-    return AsyncSQLQuery::read(kMovedElsewhere, {m_shiftUuid}, [](QSqlQuery &query) {
+    return AsyncSQLQuery::read(sql, {m_shiftUuid}, [](QSqlQuery &query) {
         QList<MovedNumber> moved;
         while (query.next())
             moved.append({query.value(0).toString(), query.value(1).toInt(), query.value(2).toInt()});
         return moved;
     });
+}
+
+QFuture<QList<ShiftLogic::MovedNumber>> ShiftLogic::movedElsewhere() const
+{
+    return movedNumbers(kMovedElsewhere);
+}
+
+QFuture<QList<ShiftLogic::MovedNumber>> ShiftLogic::gaveWayHere() const
+{
+    return movedNumbers(kGaveWayHere);
 }
 
 QFuture<Order> ShiftLogic::renumberOrder(const QString &orderUuid, qint64 now) const

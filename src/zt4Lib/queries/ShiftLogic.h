@@ -91,6 +91,9 @@ public:
     // Another terminal's orders remembered beside ours that have taken a new number since, their
     // move not told here yet; earliest first.
     QFuture<QList<MovedNumber>> movedElsewhere() const;
+    // Orders whose number printed here gave way to a lower one printed elsewhere for the same order
+    // (every terminal keeps the lower), their cashier not told yet; earliest first.
+    QFuture<QList<MovedNumber>> gaveWayHere() const;
     // Gives the order the shift's next number, stamped now; answers it as stored.
     QFuture<Order> renumberOrder(const QString &orderUuid, qint64 now) const;
     // Writes a general shift under the next general shift number and answers
@@ -101,5 +104,8 @@ public:
     QFuture<Shift> insertNumberedPersonalShift(const Shift &shift) const;
 
 private:
+    // Rows of (uuid, number before, number now) for the shift.
+    QFuture<QList<MovedNumber>> movedNumbers(const QString &sql) const;
+
     QString m_shiftUuid;
 };

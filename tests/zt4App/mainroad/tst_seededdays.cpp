@@ -20,6 +20,7 @@
 #include "support/TwoTerminalPoint.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QJSEngine>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -640,6 +641,8 @@ private Q_SLOTS:
         QStringList versions[2];
         QStringList shifts[2];
         int fiscal[2] = {0, 0};
+        QHash<QString, int> held[2];
+        QHash<QString, QString> gaveWayTold;
         for (int which = 0; which < (barGone ? 1 : 2); ++which) {
             open(which, false, false);
             states[which] = orderStates();
@@ -674,17 +677,32 @@ private Q_SLOTS:
             }
             QVERIFY2(twice.isEmpty(), qPrintable(twice.join('\n')));
             for (auto it = m_printedNumbers.cbegin(); it != m_printedNumbers.cend(); ++it) {
-                const int held = scalar(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {it.key()}).toInt();
-                QVERIFY2(held == it.value(),
+                held[which].insert(it.key(), scalar(QStringLiteral("SELECT number FROM `order` WHERE uuid = ?"), {it.key()}).toInt());
+                // One order printed apart under two numbers keeps the lower: the terminal whose
+                // number gave way told its cashier, "from>to".
+                const QString gave = scalar(QStringLiteral("SELECT gave_way_from || '>' || o.number FROM order_number_fact f "
+                                                           "JOIN `order` o ON o.uuid = f.order_uuid WHERE f.order_uuid = ? "
+                                                           "AND f.gave_way_told_at IS NOT NULL"),
+                                            {it.key()})
+                                         .toString();
+                if (!gave.isEmpty())
+                    gaveWayTold.insert(it.key(), gave);
+            }
+            close();
+        }
+        for (int which = 0; which < (barGone ? 1 : 2); ++which) {
+            for (auto it = m_printedNumbers.cbegin(); it != m_printedNumbers.cend(); ++it) {
+                const int number = held[which].value(it.key());
+                QVERIFY2(number == it.value()
+                             || gaveWayTold.value(it.key()) == QStringLiteral("%1>%2").arg(it.value()).arg(number),
                          qPrintable(QStringLiteral("%1 printed as %2, the %3 holds %4, the back office %5")
                                         .arg(it.key())
                                         .arg(it.value())
                                         .arg(m_terminals[which].name)
-                                        .arg(held)
+                                        .arg(number)
                                         .arg(m_office->row(QStringLiteral("order"), it.key())
                                                  .value(QStringLiteral("number")).toVariant().toInt())));
             }
-            close();
         }
         // The day is closed everywhere, once; the terminals agree, where the bar came back.
         if (!barGone) {

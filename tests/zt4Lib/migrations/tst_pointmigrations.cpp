@@ -115,7 +115,8 @@ private Q_SLOTS:
                                      "SyncLookupIndexMigration", "OrderNumberFactMigration",
                                      "PaidTwiceNoticeMigration", "PaidTwiceDueMigration", "FiscalTaskLinesMigration",
                                      "OrderNumberSharedMigration", "SharedDocumentNoticeMigration",
-                                     "OrderPrintedNumberMigration", "BrokerMarkMigration"}));
+                                     "OrderPrintedNumberMigration", "BrokerMarkMigration",
+                                     "OrderNumberGaveWayMigration"}));
     }
 
     // A paid-twice notice stored before keeps its one side to return and its sum; one the cashier
@@ -168,6 +169,31 @@ private Q_SLOTS:
                  (QStringList{"here|3", "there|5"}));
         insert(QStringLiteral("UPDATE `order` SET number = 7 WHERE uuid = 'there'"));
         QCOMPARE(rows(m_db, QStringLiteral("SELECT number FROM `order` WHERE uuid = 'there'")), QStringList{"5"});
+    }
+
+    // A number printed here that a lower one printed elsewhere takes over is remembered, the first
+    // one printed here; a number this terminal only heard of is not. The way down leaves the table
+    // as it was.
+    void aPrintedNumberThatGaveWayIsRemembered()
+    {
+        const int position = positionOf(QStringLiteral("OrderNumberGaveWayMigration"));
+        QVERIFY(upTo(position - 1));
+        const QStringList before = columns(m_db, QStringLiteral("order_number_fact"));
+        QVERIFY(step(position).up(m_db));
+        insert(QStringLiteral("INSERT INTO `order` (uuid, shift_uuid, number) VALUES ('here', 's1', 4), ('heard', 's1', 4)"));
+        insert(QStringLiteral("INSERT INTO order_number_fact (order_uuid, made_here, printed_number, printed_at) "
+                              "VALUES ('here', 0, 4, 100)"));
+        insert(QStringLiteral("UPDATE `order` SET printed_number = 4 WHERE uuid IN ('here', 'heard')"));
+        // Higher arrives first, then lower twice over.
+        insert(QStringLiteral("UPDATE `order` SET number = 6, printed_number = 6 WHERE uuid IN ('here', 'heard')"));
+        insert(QStringLiteral("UPDATE `order` SET number = 2, printed_number = 2 WHERE uuid IN ('here', 'heard')"));
+        insert(QStringLiteral("UPDATE `order` SET number = 1, printed_number = 1 WHERE uuid IN ('here', 'heard')"));
+        QCOMPARE(rows(m_db, QStringLiteral("SELECT o.uuid, o.number, ifnull(f.gave_way_from, 'NULL') FROM `order` o "
+                                           "JOIN order_number_fact f ON f.order_uuid = o.uuid ORDER BY o.uuid")),
+                 (QStringList{"heard|1|NULL", "here|1|4"}));
+
+        QVERIFY(step(position).down(m_db));
+        QCOMPARE(columns(m_db, QStringLiteral("order_number_fact")), before);
     }
 
     // Kegs two terminals wrote over each other get back what their live sales
@@ -286,7 +312,7 @@ private Q_SLOTS:
                                   "SyncLookupIndexMigration", "OrderNumberFactMigration", "PaidTwiceNoticeMigration",
                                   "PaidTwiceDueMigration", "FiscalTaskLinesMigration", "OrderNumberSharedMigration",
                                   "SharedDocumentNoticeMigration", "OrderPrintedNumberMigration",
-                                  "BrokerMarkMigration"};
+                                  "BrokerMarkMigration", "OrderNumberGaveWayMigration"};
         for (int position = 1; position <= tags.size(); ++position)
             QTest::addRow("%d", position) << position << tags.at(position - 1);
     }

@@ -56,6 +56,14 @@ QString HeardOrderNumbers::bothPrintedText(int number)
         .arg(number);
 }
 
+QString HeardOrderNumbers::gaveWayText(int from, int to)
+{
+    return QCoreApplication::translate("HeardOrderNumbers",
+                                       "Заказ №%1 теперь №%2: другой терминал напечатал этот заказ под №%2")
+        .arg(from)
+        .arg(to);
+}
+
 bool HeardOrderNumbers::yieldBeforePrinting(AppEnv *env, const QString &orderUuid)
 {
     const QString shift = env->generalShift.value().uuid;
@@ -120,7 +128,8 @@ QFuture<void> HeardOrderNumbers::heard(const QString &table)
         const ShiftLogic logic(shift);
         Heard heard;
         // Read first: the write lock is taken only when there is something to do.
-        if (logic.sharedNumbers().result().isEmpty() && logic.movedElsewhere().result().isEmpty())
+        if (logic.sharedNumbers().result().isEmpty() && logic.movedElsewhere().result().isEmpty()
+            && logic.gaveWayHere().result().isEmpty())
             return heard;
         // The new numbers, their queue rows and the marks of what was told are stored together
         // or not at all; asked again under the lock, earliest first, each taking the next number
@@ -139,6 +148,11 @@ QFuture<void> HeardOrderNumbers::heard(const QString &table)
         for (const ShiftLogic::MovedNumber &other : logic.movedElsewhere().result()) {
             OrderNumberFacts::told(other.uuid, now);
             heard.told << movedText(other.from, other.to);
+        }
+        // The guest's paper from here carries the number that gave way.
+        for (const ShiftLogic::MovedNumber &gave : logic.gaveWayHere().result()) {
+            OrderNumberFacts::gaveWayTold(gave.uuid, now);
+            heard.told << gaveWayText(gave.from, gave.to);
         }
         for (const QString &uuid : shared.bothPrinted) {
             OrderNumberFacts::told(uuid, now);

@@ -16,6 +16,8 @@ class AppEnv;
 // moves on its own terminal, the change queued as any edit of it; its cashier
 // is told, and the other's in the same words once the new number arrives.
 // Where both are printed, both keep their numbers and each cashier is told.
+// One order printed apart under two numbers keeps the lower everywhere; the
+// cashier whose paper carries the higher is told, once.
 // A number printed on any terminal travels with the order (its printed
 // number), so every terminal counts it printed and none moves it.
 // Lives on the GUI thread; the work runs on the pool.
@@ -27,6 +29,8 @@ public:
 
     static QString movedText(int from, int to);
     static QString bothPrintedText(int number);
+    // The number printed here gave way to a lower one printed elsewhere for the same order.
+    static QString gaveWayText(int from, int to);
     // Before a pre-bill or a kitchen ticket carries the order's number: an order that would yield
     // its number by the rule above (whichever terminal made it) takes the shift's next number
     // first, queued as any edit, so a number printed is one order's. Answers whether it moved.

@@ -78,6 +78,7 @@ const QStringList kAllNames = {
     QStringLiteral("SharedDocumentNoticeMigration"),
     QStringLiteral("OrderPrintedNumberMigration"),
     QStringLiteral("BrokerMarkMigration"),
+    QStringLiteral("OrderNumberGaveWayMigration"),
 };
 // Every step of the point database, by position.
 const int kSteps = int(kAllNames.size());

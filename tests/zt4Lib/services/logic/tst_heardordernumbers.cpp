@@ -92,6 +92,20 @@ class TestHeardOrderNumbers : public QObject, public FlowTestCase
         QVERIFY(TestSupport::waitFor(env().syncModel.insertV2(&order)));
     }
 
+    // A opens an order, then B opens one and prints its pre-bill, neither hearing the other: both
+    // are №1. Leaves B in use and A's order's message in `madeOnA`.
+    void openApartPrintOnB(QString *onA, QString *onB, QJsonObject *madeOnA)
+    {
+        use(m_pathA);
+        *onA = createOrder();
+        QVERIFY(!onA->isEmpty());
+        *madeOnA = message(&m_sentA);
+        use(m_pathB);
+        *onB = createOrder();
+        QVERIFY(!onB->isEmpty());
+        printHere(*onB);
+    }
+
     // What a bill paid here leaves stored: its receipt paid and printed, the order paid and
     // closed, both queued; stamped `at` when given, else a second after its last change.
     void closeHere(const QString &uuid, qint64 at = 0)
@@ -405,14 +419,12 @@ private Q_SLOTS:
     // the payer's row (the back office) takes the printed number over it.
     void aMovedAndPrintedNumberStaysWhenThePayerHadTheOldOne()
     {
-        use(m_pathA);
-        const QString onA = createOrder();
-        QVERIFY(!onA.isEmpty());
-        const QJsonObject madeOnA = message(&m_sentA);
-        use(m_pathB);
-        const QString onB = createOrder();
-        QVERIFY(!onB.isEmpty());
-        printHere(onB);
+        QString onA;
+        QString onB;
+        QJsonObject madeOnA;
+        openApartPrintOnB(&onA, &onB, &madeOnA);
+        if (QTest::currentTestFailed())
+            return;
         const QJsonObject madeOnB = message(&m_sentB);
         hear(madeOnA, kFromA);
         QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
@@ -512,6 +524,57 @@ private Q_SLOTS:
         for (const QJsonValue &row : message(&m_sentA).value(QStringLiteral("order")).toArray())
             sent << QStringLiteral("%1:%2").arg(row[QStringLiteral("uuid")].toString()).arg(row[QStringLiteral("number")].toInt());
         QCOMPARE(sent, QStringList{QStringLiteral("%1:2").arg(printing)});
+    }
+
+    // One order printed on both terminals apart: A printed it under its №1; B, which had printed
+    // an order of its own under №1 and heard of A's order but not of its pre-bill, moved it and
+    // printed it under №2. Once each hears the other, the lower stands on both, and B's cashier,
+    // whose paper carries №2, is told so, once; A's number stands and A is told nothing of it.
+    void oneOrderPrintedApartUnderTwoNumbersKeepsTheLowerAndTellsWhoseGaveWay()
+    {
+        QString order;
+        QString own;
+        QJsonObject madeOnA;
+        openApartPrintOnB(&order, &own, &madeOnA);
+        if (QTest::currentTestFailed())
+            return;
+        message(&m_sentB);
+        hear(madeOnA, kFromA);
+        QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
+
+        use(m_pathA);
+        printHere(order);
+        QCOMPARE(numberOf(order), 1);
+        const QJsonObject printedOnA = message(&m_sentA);
+
+        use(m_pathB);
+        AppEnv *on = &env();
+        const QFuture<bool> moved =
+            AsyncSQLQuery::offGuiThread([on, order] { return HeardOrderNumbers::yieldBeforePrinting(on, order); });
+        QVERIFY(TestSupport::waitFor(moved, 30000));
+        QVERIFY(moved.result());
+        printHere(order);
+        QCOMPARE(numberOf(order), 2);
+        const QJsonObject printedOnB = message(&m_sentB);
+        QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
+
+        QSignalSpy toldB(&core(), &AppCore::push);
+        hear(printedOnA, kFromA);
+        QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
+        QCOMPARE(numberOf(order), 1);
+        QCOMPARE(texts(&toldB).count(HeardOrderNumbers::gaveWayText(2, 1)), 1);
+        // Heard again, it is not told again.
+        hear(printedOnA, kFromA);
+        QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
+        QCOMPARE(texts(&toldB).count(HeardOrderNumbers::gaveWayText(2, 1)), 0);
+
+        use(m_pathA);
+        QSignalSpy toldA(&core(), &AppCore::push);
+        hear(printedOnB, kFromB);
+        QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
+        QCOMPARE(numberOf(order), 1);
+        for (const QString &text : texts(&toldA))
+            QVERIFY2(!text.startsWith(QStringLiteral("Заказ №1 теперь")), qPrintable(text));
     }
 
     // A number shared with a removed order leaves both as they are: a removed order holds nothing.
