@@ -1,3 +1,4 @@
+#include "support/QueuedTurns.h"
 #include "app/AppCore.h"
 #include "services/acquiring/IAcquiringService.h"
 #include "core/exceptions/TextException.h"
@@ -513,4 +514,3 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestAppCore)
 #include "tst_appcore.moc"
-#include "support/QueuedTurns.h"

@@ -1,3 +1,4 @@
+#include "support/QueuedTurns.h"
 #include "core/exceptions/TextException.h"
 #include "flows/FlowFactory.h"
 #include "services/useraccess/UserAccessService.h"
@@ -193,4 +194,3 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestApiFlows)
 #include "tst_apiflows.moc"
-#include "support/QueuedTurns.h"

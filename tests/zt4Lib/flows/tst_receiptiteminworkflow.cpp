@@ -1,3 +1,4 @@
+#include "support/QueuedTurns.h"
 #include "PrinterStandin.h"
 #include "flows/FlowFactory.h"
 #include "flows/ReceiptItemInWorkFlow.h"
@@ -305,4 +306,3 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestReceiptItemInWorkFlow)
 #include "tst_receiptiteminworkflow.moc"
-#include "support/QueuedTurns.h"

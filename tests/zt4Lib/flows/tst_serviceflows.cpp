@@ -1,3 +1,4 @@
+#include "support/QueuedTurns.h"
 #include "BackofficeStandin.h"
 #include "EscPosDecoder.h"
 #include "flows/FlowFactory.h"
@@ -476,4 +477,3 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestServiceFlows)
 #include "tst_serviceflows.moc"
-#include "support/QueuedTurns.h"

@@ -1,3 +1,4 @@
+#include "support/QueuedTurns.h"
 #include "support/PointKeys.h"
 #include "support/ShiftFlowTestCase.h"
 
@@ -1008,4 +1009,3 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestShiftFlows)
 #include "tst_shiftflows.moc"
-#include "support/QueuedTurns.h"

@@ -1,3 +1,4 @@
+#include "support/QueuedTurns.h"
 #include "models/KegModel.h"
 #include "models/SyncModel.h"
 #include "queries/TapLogic.h"
@@ -744,4 +745,3 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestKegFlows)
 #include "tst_kegflows.moc"
-#include "support/QueuedTurns.h"

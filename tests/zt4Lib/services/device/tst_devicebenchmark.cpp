@@ -1,3 +1,4 @@
+#include "support/TestSupport.h"
 #include "services/device/DeviceService.h"
 #include "services/device/entities/DatabaseTask.h"
 #include "support/KktServiceFixtures.h"
@@ -129,4 +130,3 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestDeviceBenchmark)
 #include "tst_devicebenchmark.moc"
-#include "support/TestSupport.h"

@@ -1,3 +1,4 @@
+#include "support/QueuedTurns.h"
 #include "PrinterStandin.h"
 #include "services/devicesearch/DeviceSearcher.h"
 #include "services/devicesearch/NetworkDeviceScanner.h"
@@ -346,4 +347,3 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestDeviceSearcher)
 #include "tst_devicesearcher.moc"
-#include "support/QueuedTurns.h"

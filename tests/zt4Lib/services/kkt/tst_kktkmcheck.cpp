@@ -1,3 +1,4 @@
+#include "support/TestSupport.h"
 #include "services/kkt/KktKmCheck.h"
 #include "services/kkt/base/AcceptKmListTask.h"
 #include "services/kkt/base/CheckKmTask.h"
@@ -131,4 +132,3 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestKktKmCheck)
 #include "tst_kktkmcheck.moc"
-#include "support/TestSupport.h"

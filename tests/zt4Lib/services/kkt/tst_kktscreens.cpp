@@ -1,3 +1,4 @@
+#include "support/TestSupport.h"
 #include "models/LegalEntityModel.h"
 #include "services/kkt/base/OpenShiftTask.h"
 #include "services/kkt/kassatka/KassatkaKktDevice.h"
@@ -378,4 +379,3 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestKktScreens)
 #include "tst_kktscreens.moc"
-#include "support/TestSupport.h"

@@ -1,3 +1,4 @@
+#include "support/TestSupport.h"
 #include "core/exceptions/DBException.h"
 #include "core/exceptions/NetworkException.h"
 #include "services/kkt/Repeater.h"
@@ -398,4 +399,3 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestKktService)
 #include "tst_kktservice.moc"
-#include "support/TestSupport.h"

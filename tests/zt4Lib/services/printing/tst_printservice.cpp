@@ -1,3 +1,4 @@
+#include "support/TestSupport.h"
 #include "support/ServiceRights.h"
 #include "PrinterStandin.h"
 #include "services/printing/PrintService.h"
@@ -362,4 +363,3 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestPrintService)
 #include "tst_printservice.moc"
-#include "support/TestSupport.h"

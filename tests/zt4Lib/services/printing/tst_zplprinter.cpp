@@ -1,3 +1,4 @@
+#include "support/TestSupport.h"
 #include "PrinterStandin.h"
 #include "services/printing/devices/zpl/ZplPrinter.h"
 
@@ -200,4 +201,3 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestZplPrinter)
 #include "tst_zplprinter.moc"
-#include "support/TestSupport.h"

@@ -1,3 +1,4 @@
+#include "support/TestSupport.h"
 #include "support/AtolDriverStandin.h"
 
 #include "services/kkt/atol/AtolKktDevice.h"
@@ -543,4 +544,3 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestAtolKktDevice)
 #include "tst_atolkktdevice.moc"
-#include "support/TestSupport.h"

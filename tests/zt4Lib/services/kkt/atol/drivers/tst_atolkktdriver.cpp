@@ -1,3 +1,4 @@
+#include "support/TestSupport.h"
 #include "support/AtolDriverStandin.h"
 
 #include "services/kkt/atol/drivers/AtolKkt_Driver.h"
@@ -214,4 +215,3 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestAtolKktDriver)
 #include "tst_atolkktdriver.moc"
-#include "support/TestSupport.h"
