@@ -2,10 +2,10 @@
 
 #include "services/kkt/base/CustomTask.h"
 #include "services/kkt/base/IDevice.h"
+#include "support/Barriers.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QTest>
 
 namespace TestSupport {
@@ -13,9 +13,7 @@ namespace TestSupport {
 // One turn of this thread's events: what was queued to it before has run.
 inline bool queuedTurn()
 {
-    bool reached = false;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [&reached] { reached = true; }, Qt::QueuedConnection);
-    return QTest::qWaitFor([&reached] { return reached; }, 30000);
+    return runQueuedBefore(QCoreApplication::instance());
 }
 
 // The pool idle and this thread's queued work run, turn after turn: what a flow had

@@ -1038,12 +1038,18 @@ private Q_SLOTS:
         QVERIFY(startAll());
         m_a->publish({change("order", "o-1", {{"uuid", "o-1"}, {"shift_uuid", "s"}, {"updated_at", 1}})});
         QTRY_VERIFY_WITH_TIMEOUT(m_db->has("order", "uuid", "o-1"), 30000);
+        // The observer hears it on its own connection, which may come after B's.
         QByteArray genuine;
-        for (const MqttMessage &message : std::as_const(m_observer->messages)) {
-            if (message.topic == kPointTopic)
-                genuine = message.payload;
-        }
-        QVERIFY(!genuine.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!(genuine = [this] {
+                                      QByteArray last;
+                                      for (const MqttMessage &message : std::as_const(m_observer->messages)) {
+                                          if (message.topic == kPointTopic)
+                                              last = message.payload;
+                                      }
+                                      return last;
+                                  }())
+                                      .isEmpty(),
+                                 30000);
         catchUp.clear();
         qint64 unproven = MessageProof::unprovenCount();
         QVERIFY(m_observer->client.publish(kPointTopic, genuine, 1));
