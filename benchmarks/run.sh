@@ -5,9 +5,8 @@
 #
 #   benchmarks/run.sh [--cores A,B[,C,D...]] [--jobs N] [--no-build] [--no-readme] [bench_name...]
 #
-# --jobs N  runs N benchmarks at once, each on a pair of its own (default 1); those that share
-#           the disk or memory bus badly run first, one at a time;
-# names     run those benchmarks alone (the README's table is then left as it is).
+# --jobs N  runs N benchmarks at once, each on a pair of its own (default 1);
+# names     run only those benchmarks (the README's table is then left as it is).
 # A whole run writes its table into benchmarks/README.md. Each benchmark's output is kept in
 # build-bench/bench-logs/<name>.log.
 set -u -o pipefail
@@ -31,7 +30,7 @@ while (($#)); do
     --jobs=*) jobs="${1#--jobs=}"; shift ;;
     --no-build) build=0; shift ;;
     --no-readme) write_readme=0; shift ;;
-    -h | --help) sed -n '2,13p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) sed -n '2,12p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "run.sh: unknown option $1" >&2; exit 1 ;;
     *) chosen+=("$1"); shift ;;
     esac
@@ -93,26 +92,11 @@ run_one() {
     } >"$log" 2>&1
 }
 
-# Those whose figures move when others share the disk or the memory bus (disk syncs and their p99,
-# the first frame's ratio, the plain writer's peer, the message's proof against its disk-bound trip),
-# and the scrolling, whose goal is every frame on a quiet machine, run first, one at a time, with
-# nothing beside them. The tap runs beside the others: its total no longer waits for the disk, and
-# it brings a writer of its own to the disk.
-alone=(bench_createitem bench_coldstart bench_entityrepo bench_mqttvisible bench_scrolling)
-rest=()
-for name in "${benches[@]}"; do
-    if printf '%s\n' "${alone[@]}" | grep -qx "$name"; then
-        echo "run.sh: $name alone on cores ${pairs[0]} (load $(load))" >&2
-        run_one "$name" "${pairs[0]}"
-    else
-        rest+=("$name")
-    fi
-done
-
-# Hands the others out to the pairs, at most one running on a pair.
+# Hands the benchmarks out to the pairs, at most one running on a pair; none runs alone: the goals
+# hold beside each other, as a terminal's work shares its machine.
 declare -A busy=()
 next=0
-while ((next < ${#rest[@]})) || ((${#busy[@]})); do
+while ((next < ${#benches[@]})) || ((${#busy[@]})); do
     for pair in "${pairs[@]:0:jobs}"; do
         pid="${busy[$pair]:-}"
         if [[ -n "$pid" ]] && ! kill -0 "$pid" 2>/dev/null; then
@@ -120,9 +104,9 @@ while ((next < ${#rest[@]})) || ((${#busy[@]})); do
             unset "busy[$pair]"
             pid=""
         fi
-        if [[ -z "$pid" ]] && ((next < ${#rest[@]})); then
-            echo "run.sh: ${rest[next]} on cores $pair (load $(load))" >&2
-            run_one "${rest[next]}" "$pair" &
+        if [[ -z "$pid" ]] && ((next < ${#benches[@]})); then
+            echo "run.sh: ${benches[next]} on cores $pair (load $(load))" >&2
+            run_one "${benches[next]}" "$pair" &
             busy[$pair]=$!
             next=$((next + 1))
         fi
