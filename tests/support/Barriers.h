@@ -8,7 +8,8 @@
 #include <atomic>
 #include <memory>
 
-// Events a test waits for before it checks that something did not happen.
+// Events a test waits for before it checks that something did not happen, or that something came
+// no sooner than a time.
 namespace TestSupport {
 
 // Waits, with the event loop running, until receiver's thread has run everything queued to it
@@ -32,5 +33,51 @@ inline bool timerRounds(int intervalMs, int rounds, int timeoutMs = 30000)
     after.start(intervalMs);
     return QTest::qWaitFor([&fired, rounds] { return fired >= rounds; }, timeoutMs);
 }
+
+// A precise timer of this thread started at once, that a test holds an event up against: the event
+// came no sooner than the interval after this start. The event is marked on this thread as it is seen
+// there (it may be another thread's); a timer started then comes due after this one when the event came
+// past this one's deadline, and timers of one thread fire in the order of their deadlines at any load,
+// a precise one never early: no clock is read. firedBeforeMark() waits for the mark's timer and tells.
+class ReferenceTimer
+{
+public:
+    explicit ReferenceTimer(int intervalMs)
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_fired = true; });
+        m_timer.start(intervalMs);
+    }
+
+    // The event is seen now; the first mark counts.
+    void mark()
+    {
+        if (m_mark.isActive() || m_marked)
+            return;
+        m_mark.setTimerType(Qt::PreciseTimer);
+        m_mark.setSingleShot(true);
+        QObject::connect(&m_mark, &QTimer::timeout, [this] {
+            m_marked = true;
+            m_firedAtMark = m_fired;
+        });
+        m_mark.start(0);
+    }
+
+    // Whether this timer had fired before the mark's came due: false without a mark.
+    bool firedBeforeMark(int timeoutMs = 30000)
+    {
+        if (!m_marked && !m_mark.isActive())
+            return false;
+        return QTest::qWaitFor([this] { return m_marked; }, timeoutMs) && m_firedAtMark;
+    }
+
+private:
+    QTimer m_timer;
+    QTimer m_mark;
+    bool m_fired = false;
+    bool m_marked = false;
+    bool m_firedAtMark = false;
+};
 
 } // namespace TestSupport

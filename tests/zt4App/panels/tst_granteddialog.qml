@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import zt4App
+import "../Reference.js" as Reference
 
 // The dialog that takes another user's PIN: what it reports and what it shows, with the
 // window's answers played by the test.
@@ -26,6 +27,8 @@ Item {
     SignalSpy { id: _rejects; target: _dialog; signalName: "rejectClicked" }
 
     TestCase {
+        id: _case
+
         name: "GrantedDialog"
         when: windowShown
 
@@ -125,11 +128,18 @@ Item {
         }
 
         // A refused code: the text in red under red boxes, then empty boxes and no text after the
-        // shake and the pause; the next code is reported again.
+        // shake and the pause (no sooner than a reference a little shorter, started before them);
+        // the next code is reported again.
         function test_refusedCode() {
             tapDigits("9999")
             compare(_pins.count, 1)
-            const started = Date.now()
+            const reference = Reference.start(_case, _root, 1300)
+            let referenceAtCleared
+            const cleared = () => {
+                if (_dialog.errorText === "" && referenceAtCleared === undefined)
+                    referenceAtCleared = reference.ranOut
+            }
+            _dialog.errorTextChanged.connect(cleared)
             _dialog.errorText = "Неверный пин"
             _dialog.errorCode()
             verify(part("granteddialog.errorline").visible)
@@ -140,7 +150,8 @@ Item {
             tapDigits("1")
             compare(_pins.count, 1)
             tryCompare(_dialog, "errorText", "", 30000)
-            verify(Date.now() - started >= 1300)
+            _dialog.errorTextChanged.disconnect(cleared)
+            verify(referenceAtCleared, "the error was cleared before the shake and the pause were over")
             verify(!part("granteddialog.errorline").visible)
             verify(!part("granteddialog.code").isError)
             compare(box(0).text, "")

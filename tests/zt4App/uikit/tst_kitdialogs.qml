@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import zt4App
+import "../Reference.js" as Reference
 
 Item {
     id: _root
@@ -188,10 +189,13 @@ Item {
             Theme.theme = dark ? "dark" : "light"
         }
 
-        // Each card leaves its interval after its own push, also when its delegate is made later.
+        // Each card leaves its interval after its own push, also when its delegate is made later,
+        // and none sooner: the first to leave of two pushed at once goes after a reference a little
+        // shorter than the interval, started before them.
         function test_cardsExpireFromPush() {
             _notify.model.clear()
-            const start = Date.now()
+            const interval = _notify.expiryInterval
+            const reference = Reference.start(_case, _root, interval * 5 / 6)
             _notify.addNotify(0, "первое")
             _notify.addNotify(1, "второе")
             compare(_notify.count, 2)
@@ -199,9 +203,16 @@ Item {
             const stripe = findChild(_notify.itemAtIndex(1), "notifyview.stripe")
             compare(stripe.width, 4)
             verify(Qt.colorEqual(stripe.color, Theme.colorRed))
-            // A row pushed 2.8 s ago whose card is only made now has 0.2 s left, not 3 s.
+            let referenceAtFirstLeft
+            const counted = () => {
+                if (_notify.model.count < 2 && referenceAtFirstLeft === undefined)
+                    referenceAtFirstLeft = reference.ranOut
+            }
+            _notify.model.countChanged.connect(counted)
+            // A row pushed 2.8 s before them whose card is only made now has 0.2 s left, not 3 s.
             _notify.model.append({ "type": "information", "text": "давнее", "date": "12:00",
-                                   "pushedAt": Date.now() - 2800 })
+                                   "pushedAt": _notify.model.get(0).pushedAt - (interval - 200) })
+            _notify.forceLayout()
             tryVerify(function () {
                 for (let i = 0; i < _notify.model.count; ++i) {
                     if (_notify.model.get(i).text === "давнее")
@@ -209,10 +220,11 @@ Item {
                 }
                 return true
             }, 30000)
-            // Gone before the two cards pushed before it: it did not live its whole interval from its creation.
+            // Gone before the two cards pushed after it: it did not live its whole interval from its creation.
             compare(_notify.model.count, 2, "the late card lived its whole interval from its creation")
             tryCompare(_notify.model, "count", 0, 30000)
-            verify(Date.now() - start >= 2900)
+            _notify.model.countChanged.disconnect(counted)
+            verify(referenceAtFirstLeft, "a card left before its interval was over")
         }
 
         function test_numpadDialogAccept_data() {

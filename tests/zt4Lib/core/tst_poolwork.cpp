@@ -26,19 +26,19 @@ class TestPoolWork : public QObject
 private Q_SLOTS:
     void theFutureEndsOnceTheGuiThreadIsBackInItsLoop()
     {
+        // Finished work waits far longer than this thread stays out of its loop: finished meanwhile,
+        // it was not held.
+        PoolWork::attachWaitMs = 30000;
+        const auto restore = qScopeGuard([] { PoolWork::attachWaitMs = PoolWork::kAttachWaitMs; });
         QAtomicInt ran;
         QFuture<int> future = PoolWork::run(QThreadPool::globalInstance(), [&ran] {
             ran.storeRelease(1);
             return 7;
         });
         // Spins without the event loop until the work is done.
-        QElapsedTimer sinceDone;
         while (!ran.loadAcquire())
             QThread::yieldCurrentThread();
-        sinceDone.start();
-        const bool finishedMeanwhile = future.isFinished();
-        if (sinceDone.elapsed() < PoolWork::kAttachWaitMs)
-            QVERIFY(!finishedMeanwhile);
+        QVERIFY(!future.isFinished());
 
         QAtomicInt continued;
         Qt::HANDLE continuedOn = nullptr;
@@ -57,6 +57,8 @@ private Q_SLOTS:
     // that thread is back in its own loop, past what it attached meanwhile.
     void aDeviceThreadsPromiseEndsOnceItIsBackInItsLoop()
     {
+        PoolWork::attachWaitMs = 30000;
+        const auto restore = qScopeGuard([] { PoolWork::attachWaitMs = PoolWork::kAttachWaitMs; });
         QThread device;
         device.start();
         const auto stop = qScopeGuard([&device] {
@@ -83,11 +85,7 @@ private Q_SLOTS:
                 // Stays out of its loop until the pool is finishing.
                 while (!finishing.loadAcquire())
                     QThread::yieldCurrentThread();
-                QElapsedTimer sinceFinishing;
-                sinceFinishing.start();
-                const bool finished = answer.isFinished();
-                if (sinceFinishing.elapsed() < PoolWork::kAttachWaitMs)
-                    heldMeanwhile = !finished;
+                heldMeanwhile = !answer.isFinished();
                 next = answer.then([&continued](int value) {
                     continued.ref();
                     return value * 2;

@@ -3,10 +3,10 @@
 #include "services/api/CachingNetworkAccessManagerFactory.h"
 
 #include "StandinHttpServer.h"
+#include "support/Barriers.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QJsonDocument>
@@ -139,7 +139,8 @@ private Q_SLOTS:
     }
 
     // Silence fails the future after exactly the caller's time-out, with the
-    // time-out's NetworkException (status 1, no body).
+    // time-out's NetworkException (status 1, no body): no sooner than a
+    // reference a little shorter started before it, while a longer one waits on.
     void silenceTimesOut_data()
     {
         QTest::addColumn<QByteArray>("method");
@@ -154,11 +155,11 @@ private Q_SLOTS:
         server->script(method, QStringLiteral("/patient"), {HttpCoreAnswer::never()});
         // Beside it, the same silence with a time-out far longer: the caller's own is what ends each.
         const QFuture<QNetworkReply *> patient = send(method, requestTo(QStringLiteral("/patient")), "{}", 120000);
-        QElapsedTimer clock;
-        clock.start();
+        // The time-out's timer, coarse, may run out 5 % early.
+        TestSupport::ReferenceTimer timeout(300 * 9 / 10);
         const QFuture<QNetworkReply *> future = send(method, requestTo(QStringLiteral("/quiet")), "{}", 300);
         QVERIFY(TestSupport::waitFor(future, 30000));
-        const qint64 waited = clock.elapsed();
+        timeout.mark();
         QVERIFY(!patient.isFinished());
         const auto failure = failureOf(future);
         QVERIFY(failure.has_value());
@@ -166,8 +167,8 @@ private Q_SLOTS:
         QCOMPARE(failure->code(), 1);
         QCOMPARE(failure->body(), QJsonObject());
         QCOMPARE(failure->message(), QStringLiteral("Время ожидания подключения к серверу истекло"));
-        // Never before it: a coarse timer may fire up to 5% early.
-        QVERIFY2(waited >= 280, qPrintable(QString::number(waited)));
+        // Never before it.
+        QVERIFY(timeout.firedBeforeMark());
         // The peer gone, the patient one ends too.
         server.reset();
         QVERIFY(TestSupport::waitFor(patient, 30000));

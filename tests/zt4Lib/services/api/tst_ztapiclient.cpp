@@ -6,10 +6,10 @@
 #include "services/api/ZTAPIException.h"
 
 #include "StandinHttpServer.h"
+#include "support/Barriers.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <optional>
@@ -474,7 +475,9 @@ private Q_SLOTS:
 
     // Counted are the failures of the exchange, the logs, sync-off and uploads
     // only: the token, registration and ping never are. The ping answers any
-    // finished reply with its time and fails only on silence.
+    // finished reply with its time and fails only on silence: its time counts an
+    // answer held after the request came, and silence ends no sooner than the
+    // time-out.
     void uncountedRequests_data()
     {
         QTest::addColumn<QString>("request");
@@ -491,33 +494,53 @@ private Q_SLOTS:
         QFETCH(QString, request);
         QFETCH(QString, answer);
         QFETCH(int, failure);
-        api->setRequestTimeout(400);
+        constexpr int kTimeoutMs = 400;
+        constexpr int kHoldMs = 200;
+        const bool unanswered = answer == QLatin1String("never");
+        // An answer never races the time-out.
+        if (unanswered)
+            api->setRequestTimeout(kTimeoutMs);
         const QString path = kBase
                              + (request == QLatin1String("ping")    ? QStringLiteral("/ping")
                                 : request == QLatin1String("token") ? QStringLiteral("/oauth/token")
                                                                     : QStringLiteral("/registration"));
         const QJsonObject refusal{{"code", 1003}, {"message", "уже есть"}};
-        server->script("POST", path,
-                       {answer == QLatin1String("never") ? HttpCoreAnswer::never()
-                                                         : HttpCoreAnswer::json(answer.toInt(), refusal)});
+        const HttpCoreAnswer refused = HttpCoreAnswer::json(answer.toInt(), refusal);
+        const bool held = request == QLatin1String("ping") && !unanswered;
+        QTimer release;
+        release.setTimerType(Qt::PreciseTimer);
+        release.setSingleShot(true);
+        connect(&release, &QTimer::timeout, server.get(), &StandinHttpServer::releaseHeld);
+        if (held) {
+            server->script("POST", path, {HttpCoreAnswer::hold()});
+            server->setResponder("POST", path, [refused](const HttpCoreRequest &) { return refused; });
+            // Started once the request is here, after the ping's own clock.
+            connect(server.get(), &StandinHttpServer::requestReceived, &release, [&](const HttpCoreRequest &received) {
+                if (received.path == path)
+                    release.start(kHoldMs);
+            });
+        } else {
+            server->script("POST", path, {unanswered ? HttpCoreAnswer::never() : refused});
+        }
         QSignalSpy counted(api.get(), &ZTAPI::errorRequest);
-        QElapsedTimer clock;
-        clock.start();
+        // The time-out's timer, coarse, may run out 5 % early.
+        TestSupport::ReferenceTimer timeout(kTimeoutMs * 9 / 10);
         const APIFuture future = request == QLatin1String("ping")    ? api->requestPing()
                                  : request == QLatin1String("token") ? api->requestToken("acme", kTerminal)
                                                                      : api->requestRegistration("acme", kTerminal);
         QVERIFY(TestSupport::waitFor(future));
+        timeout.mark();
         if (failure < 0) {
             const QJsonObject result = future.result();
             QCOMPARE(result.keys(), QStringList{"ping"});
             QVERIFY(result.value("ping").isDouble());
-            QVERIFY(result.value("ping").toInteger() >= 0 && result.value("ping").toInteger() <= clock.elapsed());
+            QVERIFY2(result.value("ping").toInteger() >= kHoldMs, qPrintable(QString::number(result.value("ping").toInteger())));
         } else {
             const auto error = failureOf<NetworkException>(future);
             QVERIFY(error.has_value());
             QCOMPARE(int(error->error()), failure);
             if (failure == QNetworkReply::TimeoutError)
-                QVERIFY2(clock.elapsed() >= 360, qPrintable(QString::number(clock.elapsed()))); // a coarse timer may fire 5% early
+                QVERIFY(timeout.firedBeforeMark());
         }
         QVERIFY(pingAnswered());
         QCOMPARE(counted.count(), 0);

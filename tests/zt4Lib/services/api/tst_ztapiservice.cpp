@@ -8,6 +8,7 @@
 #include "services/api/ZTApiService.h"
 
 #include "BackofficeStandin.h"
+#include "support/Barriers.h"
 #include "support/ClosedPort.h"
 #include "support/TestSupport.h"
 
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTcpServer>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <optional>
@@ -505,13 +507,19 @@ private Q_SLOTS:
         QVERIFY(!env->isOnline.value());
         QVERIFY(service->checkOnlineTimer().isActive());
 
-        // Long intervals tick in whole seconds: wait until the check's time left is a second less.
-        const int started = service->checkOnlineTimer().remainingTime();
-        QTRY_VERIFY_WITH_TIMEOUT(service->checkOnlineTimer().remainingTime() <= started - 1000, 30000);
-        const int before = service->checkOnlineTimer().remainingTime();
+        // A reference due after the check's tick (a long interval's tick is rounded to the nearest
+        // second), then a further failure two seconds later: the check's tick now comes after it.
+        QTimer afterTheTick;
+        afterTheTick.setTimerType(Qt::PreciseTimer);
+        afterTheTick.setSingleShot(true);
+        afterTheTick.start(config.check_online_timeout + 1000);
+        QVERIFY(TestSupport::timerRounds(2000, 1));
         failOnce(offlineAt + 1);
         QVERIFY(!env->isOnline.value());
-        QVERIFY(service->checkOnlineTimer().remainingTime() > before);
+        // The check's time left read first: a pause between the two looks cannot make its tick later.
+        const int checkLeft = service->checkOnlineTimer().remainingTime();
+        const int referenceLeft = afterTheTick.remainingTime();
+        QVERIFY2(checkLeft > referenceLeft, qPrintable(QStringLiteral("%1 against %2").arg(checkLeft).arg(referenceLeft)));
 
         // A login brings the terminal online; the check runs on until its tick.
         server->answerToken(QStringLiteral("tok-back"), 3600);

@@ -5,11 +5,11 @@
 #include "services/kkt/base/ITask.h"
 #include "services/kkt/mock/MockKktDevice.h"
 #include "services/printing/PrintFactory.h"
+#include "support/Barriers.h"
 #include "support/ClosedPort.h"
 #include "support/KktServiceFixtures.h"
 #include "support/TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -298,13 +298,14 @@ private Q_SLOTS:
             port = standin.port();
         }
         addPosPrinter(QStringLiteral("p1"), port, 300);
-        QElapsedTimer timer;
-        timer.start();
+        // The connect's own wait, never shorter than its time-out.
+        TestSupport::ReferenceTimer connectTimeout(300 - 1);
         JsCallback cb;
         m_service->open(0, cb.function());
         QCOMPARE(answerOf(cb), QVariant(true));
+        connectTimeout.mark();
         if (silent)
-            QVERIFY(timer.elapsed() >= 290);
+            QVERIFY(connectTimeout.firedBeforeMark());
         QCOMPARE(callsAfterReopening(cb, 0), 1);
     }
 

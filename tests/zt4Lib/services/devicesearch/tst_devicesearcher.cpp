@@ -3,13 +3,16 @@
 #include "services/devicesearch/DeviceSearcher.h"
 #include "services/devicesearch/NetworkDeviceScanner.h"
 #include "services/kkt/base/BluetoothDiscovery.h"
+#include "support/Barriers.h"
 #include "support/ClosedPort.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QThreadPool>
 #include <QTest>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -162,7 +165,7 @@ private Q_SLOTS:
     }
 
     // An address that neither accepts nor refuses ends its probe at the
-    // time-out and the chain goes on to the next target.
+    // time-out, no sooner, and the chain goes on to the next target.
     void silentAddressTimesOut()
     {
         PrinterStandin silent;
@@ -174,12 +177,12 @@ private Q_SLOTS:
         auto s = searcher({loopback("127.0.0.1")}, {silent.port(), after.serverPort()}, 1);
         QSignalSpy found(s.get(), &DeviceSearcher::deviceSearched);
         QSignalSpy finished(s.get(), &DeviceSearcher::finished);
-        QElapsedTimer timer;
-        timer.start();
+        // The probe's timer, coarse, may run out 5 % early.
+        TestSupport::ReferenceTimer timeout(NetworkDeviceScanner::defaultTimeoutMs * 9 / 10);
+        connect(s.get(), &DeviceSearcher::finished, this, [&timeout] { timeout.mark(); });
         s->start();
         QVERIFY(finished.wait(30000));
-        // A coarse timer may fire up to 5 % early.
-        QVERIFY2(timer.elapsed() >= NetworkDeviceScanner::defaultTimeoutMs * 9 / 10, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(timeout.firedBeforeMark());
         QCOMPARE(devicesOf(found), (QList<QJsonObject>{networkDevice("127.0.0.1", after.serverPort(), "Неизвестное устройство")}));
         s->stop();
     }
@@ -272,30 +275,37 @@ private Q_SLOTS:
     // Restarted pass after pass as the owner does, a search over one printer
     // starts a pass no sooner than the interval after the one before: one
     // connection to the printer's port per interval, however quick a pass is.
+    // Told by order: pass n starts after a reference of n intervals, started before the first.
     void passesAreSpaced()
     {
         PrinterStandin printer;
         QVERIFY(printer.listen());
         auto s = searcher({loopback("127.0.0.1")}, {printer.port()}, 1);
         const int interval = 400;
+        constexpr int kPasses = 4;
         s->setPassIntervalMs(interval);
         DeviceSearcher *raw = s.get();
         connect(raw, &DeviceSearcher::finished, raw, &DeviceSearcher::restart);
-        QElapsedTimer clock;
-        QList<qint64> starts;
-        connect(raw, &DeviceSearcher::started, raw, [&] { starts << clock.elapsed(); });
-        clock.start();
+        std::vector<std::unique_ptr<TestSupport::ReferenceTimer>> intervals;
+        for (int n = 1; n < kPasses; ++n)
+            intervals.push_back(std::make_unique<TestSupport::ReferenceTimer>(n * interval));
+        int starts = 0;
+        connect(raw, &DeviceSearcher::started, raw, [&] {
+            if (starts > 0 && starts < kPasses)
+                intervals.at(starts - 1)->mark();
+            ++starts;
+        });
         s->start();
-        QTRY_VERIFY_WITH_TIMEOUT(starts.size() >= 4, 30000);
-        for (int i = 1; i < starts.size(); ++i)
-            QVERIFY2(starts.at(i) - starts.at(i - 1) >= interval - 5, qPrintable(QString::number(starts.at(i) - starts.at(i - 1))));
+        QTRY_VERIFY_WITH_TIMEOUT(starts >= kPasses, 30000);
+        for (int n = 1; n < kPasses; ++n)
+            QVERIFY2(intervals.at(n - 1)->firedBeforeMark(), qPrintable(QStringLiteral("pass %1").arg(n)));
         QTRY_VERIFY_WITH_TIMEOUT(printer.connectionCount() >= 4, 30000);
         // Each pass knocks once: no more connections than passes.
-        QVERIFY(printer.connectionCount() <= starts.size());
+        QVERIFY(printer.connectionCount() <= starts);
 
         // Stopped while the next pass waits for its turn: none comes.
         QTRY_VERIFY_WITH_TIMEOUT(!raw->isStart(), 30000);
-        const qsizetype passes = starts.size();
+        const int passes = starts;
         s->stop();
         // A search spaced the same way, started now, starts its second pass no sooner than
         // the stopped one's next would have.
@@ -306,7 +316,7 @@ private Q_SLOTS:
         later->start();
         QTRY_VERIFY_WITH_TIMEOUT(laterStarts.size() >= 2, 30000);
         later->stop();
-        QCOMPARE(starts.size(), passes);
+        QCOMPARE(starts, passes);
         QVERIFY(!s->isStart());
     }
 

@@ -2,10 +2,10 @@
 #include "core/exceptions/NetworkException.h"
 #include "services/docsInBox/egais/DocsInBoxEgaisApi.h"
 #include "services/docsInBox/egais/DocsInBoxException.h"
+#include "support/Barriers.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QTest>
 
@@ -162,7 +162,8 @@ private Q_SLOTS:
         QCOMPARE(close.result(), QJsonObject());
     }
 
-    // No answer within 2 500 ms ends with the time-out; a closed port with code 0.
+    // No answer within 2 500 ms ends with the time-out, no sooner (its timer, coarse, may run out 5 %
+    // early); a closed port with code 0.
     void noAnswer()
     {
         IntegratorStandin integrator(kToken);
@@ -170,13 +171,13 @@ private Q_SLOTS:
         integrator.script(IntegratorStandin::DeleteOrder, {HttpCoreAnswer::never()});
         DocsInBoxEgaisApi api;
         api.init(header(), integrator.baseUrl());
-        QElapsedTimer clock;
-        clock.start();
+        TestSupport::ReferenceTimer timeout(DocsInBoxEgaisApi::timeoutMs * 9 / 10);
         const Outcome late = outcomeOf(api.requestDeleteOrder(QStringLiteral("B")));
+        timeout.mark();
         QVERIFY(late.failed);
         QCOMPARE(late.code, -1);
         QVERIFY(late.timedOut);
-        QVERIFY(clock.elapsed() >= 2000);
+        QVERIFY(timeout.firedBeforeMark());
 
         DocsInBoxEgaisApi nobody;
         nobody.init(header(), QStringLiteral("http://127.0.0.1:1"));

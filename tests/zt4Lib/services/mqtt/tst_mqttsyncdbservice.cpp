@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QScopeGuard>
@@ -397,60 +396,103 @@ private Q_SLOTS:
         }
     }
 
-    // The batch never leaves before its debounce is over. Each change is made
-    // when the debounce would end 10 ms past a 200 ms step of the monotonic
-    // clock, where a coarse timer rounds its expiry down to the step and lets
-    // the batch go 10 ms early (and elsewhere lets it go as much as 5 % late).
+    // The batch never leaves before its debounce is over: a reference of the debounce's interval,
+    // started just before the change, has fired when the observer hears the batch. Each change is
+    // made when the debounce would end 10 ms past a 200 ms step of the monotonic clock, where a
+    // coarse timer would round its expiry down to the step and let the batch go 10 ms early.
     void batchNeverLeavesBeforeTheDebounce()
     {
         QVERIFY(startAll());
+        // What the connection reads of missed changes leaves at once, and a change made meanwhile
+        // with it: read first.
+        QVERIFY(TestSupport::settleEventLoop());
         for (int burst = 0; burst < 3; ++burst) {
             QDeadlineTimer phase(1000);
             while ((QDeadlineTimer::current().deadline() + kDebounceMs) % 200 != 10 && !phase.hasExpired()) {
             }
-            QElapsedTimer sinceChange;
-            qint64 arrivedAfter = -1;
+            const qsizetype heard = m_observer->on(kPointTopic).size();
+            TestSupport::ReferenceTimer debounce(kDebounceMs);
             const QMetaObject::Connection arrival = connect(
                 &m_observer->client, &MqttClient::messageReceived, this, [&](const MqttMessage &message) {
-                    if (message.topic == kPointTopic && arrivedAfter < 0)
-                        arrivedAfter = sinceChange.elapsed();
+                    if (message.topic == kPointTopic)
+                        debounce.mark();
                 });
-            sinceChange.start();
             m_a->publish({change("order", QStringLiteral("o%1").arg(burst), {{"uuid", "o"}, {"updated_at", burst}})});
-            QTRY_VERIFY_WITH_TIMEOUT(arrivedAfter >= 0, 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(m_observer->on(kPointTopic).size() > heard, 30000);
             disconnect(arrival);
-            QVERIFY2(arrivedAfter >= kDebounceMs, qPrintable(QString::number(arrivedAfter)));
+            QVERIFY2(debounce.firedBeforeMark(), qPrintable(QStringLiteral("burst %1").arg(burst)));
         }
     }
 
     // A burst that never pauses for a debounce still leaves, batch by batch, each within the
-    // longest wait after its first change: its changes are not held until the burst ends.
+    // longest wait after its first change: its changes are not held until the burst ends. A change
+    // comes at each round of a precise timer a quarter of the debounce, started before the first
+    // change, so the debounce, started anew with each, never runs out; the burst goes on past its
+    // first batch. That batch holds every change made before a reference a little shorter than the
+    // longest wait, started just before the first change, and none made after one a little longer,
+    // started just after it (the longest wait's timer is coarse, 5 % either way).
     void aBurstWithoutPauseLeavesWithinTheLongestWait()
     {
         constexpr int kLongestMs = 1200;
-        constexpr int kChanges = 30;
         m_a->service->setLongestBatchInterval(kLongestMs);
         QVERIFY(startAll());
-        int beforeTheEnd = 0;
-        for (int i = 0; i < kChanges; ++i) {
-            m_a->publish({change("order", QStringLiteral("burst-%1").arg(i), {{"uuid", QStringLiteral("burst-%1").arg(i)}})});
-            // Changes 100 ms apart, closer than the debounce.
-            QTest::qWait(100);
-        }
-        beforeTheEnd = int(m_observer->on(kPointTopic, QStringLiteral("tr-aaaa")).size());
-        QVERIFY2(beforeTheEnd >= 1, "nothing left while the burst went on");
+        QVERIFY(TestSupport::settleEventLoop());
+        const auto uuid = [](int i) { return QStringLiteral("burst-%1").arg(i); };
+        int made = 0;
+        const auto makeOne = [&] {
+            m_a->publish({change("order", uuid(made), {{"uuid", uuid(made)}})});
+            ++made;
+        };
+        // The uuids of each batch A sent, in the order heard.
+        const auto batches = [this] {
+            QList<QStringList> list;
+            for (const QJsonObject &message : m_observer->on(kPointTopic, QStringLiteral("tr-aaaa"))) {
+                QStringList uuids;
+                for (const QJsonValue &row : message.value("content").toObject().value("order").toArray())
+                    uuids << row.toObject().value("uuid").toString();
+                list << uuids;
+            }
+            return list;
+        };
+        int madeBeforeShorter = -1;
+        int madeBeforeLonger = -1;
+        QTimer shorter;
+        QTimer longer;
+        QTimer tick;
+        for (QTimer *timer : {&shorter, &longer, &tick})
+            timer->setTimerType(Qt::PreciseTimer);
+        shorter.setSingleShot(true);
+        longer.setSingleShot(true);
+        connect(&shorter, &QTimer::timeout, this, [&] { madeBeforeShorter = made; });
+        connect(&longer, &QTimer::timeout, this, [&] { madeBeforeLonger = made; });
+        connect(&tick, &QTimer::timeout, this, makeOne);
+        shorter.start(kLongestMs * 9 / 10);
+        tick.start(kDebounceMs / 4);
+        makeOne();
+        longer.start(kLongestMs * 11 / 10);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            madeBeforeShorter >= 0 && madeBeforeLonger >= 0 && !batches().isEmpty() && made > batches().first().size(),
+            30000);
+        tick.stop();
+        const QStringList first = batches().first();
+        QVERIFY2(first.size() >= madeBeforeShorter && first.size() <= madeBeforeLonger,
+                 qPrintable(QStringLiteral("%1 changes, %2 made before the shorter reference, %3 before the longer")
+                                .arg(first.size())
+                                .arg(madeBeforeShorter)
+                                .arg(madeBeforeLonger)));
+        for (int i = 0; i < first.size(); ++i)
+            QCOMPARE(first.at(i), uuid(i));
+        // What the burst made after it leaves in later batches.
         QSet<QString> sent;
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 sent.clear();
-                for (const QJsonObject &message : m_observer->on(kPointTopic, QStringLiteral("tr-aaaa"))) {
-                    for (const QJsonValue &row : message.value("content").toObject().value("order").toArray())
-                        sent.insert(row.toObject().value("uuid").toString());
-                }
-                return sent.size() == kChanges;
+                for (const QStringList &batch : batches())
+                    sent.unite(QSet<QString>(batch.cbegin(), batch.cend()));
+                return sent.size() == made;
             }(),
             30000);
-        QVERIFY(m_observer->on(kPointTopic, QStringLiteral("tr-aaaa")).size() > beforeTheEnd);
+        QVERIFY(batches().size() >= 2);
     }
 
     // Only a master confirms, and only what a terminal of the point proved: a stranger's message

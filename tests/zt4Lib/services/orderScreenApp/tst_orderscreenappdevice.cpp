@@ -1,14 +1,17 @@
 #include "CustomerDisplayStandin.h"
 #include "services/orderScreenApp/OrderScreenAppDevice.h"
+#include "support/Barriers.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -204,32 +207,42 @@ private Q_SLOTS:
     }
 
     // The application is not running: every attempt fails, one failedConnection
-    // each, a new attempt every 1500 ms, never isConnectedChanged.
+    // each, a new attempt every 1500 ms, never isConnectedChanged. The first is
+    // tried at once; each next one at a tick of the retry timer, the nth no
+    // sooner than a reference of n intervals started before the first (the
+    // timer is coarse: 5 % either way at each tick).
     void refusedConnectionRetriesEvery1500ms()
     {
+        constexpr int kFailures = 3;
         CustomerDisplayStandin display(CustomerDisplayStandin::Mode::Refuse);
         QVERIFY(display.listenOnRandomLoopback());
         OrderScreenAppDevice device(at(display.address().toString()));
+        QCOMPARE(device.reconnectTimer()->interval(), OrderScreenAppDevice::kReconnectInterval);
         QSignalSpy failed(&device, &OrderScreenAppDevice::failedConnection);
         QSignalSpy changed(&device, &OrderScreenAppDevice::isConnectedChanged);
-        QElapsedTimer clock;
-        clock.start();
-        QList<qint64> failures;
-        connect(&device, &OrderScreenAppDevice::failedConnection, this, [&] { failures << clock.elapsed(); });
+        QSignalSpy ticks(device.reconnectTimer(), &QTimer::timeout);
+        std::vector<std::unique_ptr<TestSupport::ReferenceTimer>> intervals;
+        for (int n = 1; n < kFailures; ++n)
+            intervals.push_back(std::make_unique<TestSupport::ReferenceTimer>(n * OrderScreenAppDevice::kReconnectInterval * 9 / 10));
+        QList<qsizetype> ticksAtFailure;
+        connect(&device, &OrderScreenAppDevice::failedConnection, this, [&] {
+            const qsizetype n = ticksAtFailure.size();
+            if (n > 0 && n < kFailures)
+                intervals.at(n - 1)->mark();
+            ticksAtFailure << ticks.size();
+        });
         device.connectToServer();
-        QTRY_VERIFY(failed.size() >= 3);
+        QVERIFY(device.state() != QAbstractSocket::UnconnectedState);
+        QCOMPARE(ticks.size(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(failed.size() >= kFailures, 30000);
         QCOMPARE(failed.first().first().value<OrderScreenAppDevice *>(), &device);
         QCOMPARE(changed.size(), 0);
         QVERIFY(!device.isConnected());
-        QVERIFY(display.attempts() >= 3);
+        QVERIFY(display.attempts() >= kFailures);
         QCOMPARE(display.accepted(), 0);
-        // The first is tried at once, not at the timer's first tick: it fails sooner than the next one
-        // follows it. Each next one starts at a tick of the 1500 ms timer.
-        QVERIFY2(failures.at(0) < failures.at(1) - failures.at(0),
-                 qPrintable(QStringLiteral("%1, then %2").arg(failures.at(0)).arg(failures.at(1))));
-        for (int i = 1; i < failures.size(); ++i) {
-            const qint64 gap = failures.at(i) - failures.at(i - 1);
-            QVERIFY2(gap >= 1000, qPrintable(QString::number(gap)));
+        for (int n = 1; n < kFailures; ++n) {
+            QVERIFY2(ticksAtFailure.at(n) >= n, qPrintable(QStringLiteral("failure %1 after %2 ticks").arg(n).arg(ticksAtFailure.at(n))));
+            QVERIFY2(intervals.at(n - 1)->firedBeforeMark(), qPrintable(QStringLiteral("failure %1").arg(n)));
         }
     }
 
@@ -322,12 +335,12 @@ private Q_SLOTS:
         OrderScreenAppDevice device(at(display.address().toString()));
         QSignalSpy failed(&device, &OrderScreenAppDevice::failedConnection);
         QSignalSpy changed(&device, &OrderScreenAppDevice::isConnectedChanged);
-        QElapsedTimer clock;
-        clock.start();
+        // Aborted at a tick that finds the attempt's own clock past the time-out.
+        TestSupport::ReferenceTimer attemptTimeout(OrderScreenAppDevice::kAttemptTimeout);
+        connect(&device, &OrderScreenAppDevice::failedConnection, this, [&attemptTimeout] { attemptTimeout.mark(); });
         device.connectToServer();
         QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 30000);
-        const qint64 failedAt = clock.elapsed();
-        QVERIFY2(failedAt >= OrderScreenAppDevice::kAttemptTimeout - 100, qPrintable(QString::number(failedAt)));
+        QVERIFY(attemptTimeout.firedBeforeMark());
         QTRY_COMPARE_WITH_TIMEOUT(display.attempts(), 2, 30000);
         QCOMPARE(changed.size(), 0);
         QVERIFY(device.isRetrying());

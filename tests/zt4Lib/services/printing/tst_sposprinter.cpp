@@ -5,9 +5,9 @@
 #include "services/printing/PosPicture.h"
 #include "services/printing/Text.h"
 #include "services/printing/devices/pos/SPosPrinter.h"
+#include "support/Barriers.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
@@ -381,23 +381,24 @@ private Q_SLOTS:
         const auto first = document({new Printing::Text("first")});
         const auto second = document({new Printing::Text("second")});
 
+        // The connect's own wait, never shorter than its time-out: the first report comes no sooner.
+        TestSupport::ReferenceTimer connectTimeout(400 - 1);
         QList<QPair<QString, bool>> reports;
         int connectionsAtFirstReport = -1;
         connect(&printer, &SPosPrinter::printingFinished, this,
                 [&](QSharedPointer<AbstractPrintableDocument> doc, bool ok) {
                     reports.append({doc == first ? "first" : doc == second ? "second" : "other", ok});
                     if (reports.size() == 1) {
+                        connectTimeout.mark();
                         connectionsAtFirstReport = m_standin->connectionCount();
                         QVERIFY(m_standin->resume());
                     }
                 });
-        QElapsedTimer elapsed;
-        elapsed.start();
         printer.print(first);
         printer.print(second);
         QCOMPARE(printer.getStatus(), 2);
         QVERIFY(QTest::qWaitFor([&] { return reports.size() == 2; }, 30000));
-        QVERIFY(elapsed.elapsed() >= 400);
+        QVERIFY(connectTimeout.firedBeforeMark());
         QCOMPARE(reports, (QList<QPair<QString, bool>>{{"first", false}, {"second", true}}));
         QCOMPARE(connectionsAtFirstReport, 0);
         QCOMPARE(printer.getStatus(), 1);
