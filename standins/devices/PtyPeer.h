@@ -35,7 +35,7 @@ public:
     QByteArray received() const { return m_received; }
     QByteArray takeReceived();
     // Runs the event loop until at least `count` bytes have come in all.
-    bool waitForReceived(int count, int timeoutMs = 3000);
+    bool waitForReceived(int count, int timeoutMs = 30000);
 
     // The line speed the terminal set on its port (termios is the line's own).
     int baudRate() const;

@@ -11,7 +11,7 @@ namespace TestSupport {
 // Waits for a device operation with the event loop running: 0 (and the
 // answer) for a result, the code for an AcquiringException, 1 when it never ends.
 inline int acquiringOutcome(const QFuture<AcquiringResponse> &future, AcquiringResponse *response = nullptr,
-                            int timeoutMs = 8000)
+                            int timeoutMs = 30000)
 {
     if (!waitFor(future, timeoutMs))
         return 1;

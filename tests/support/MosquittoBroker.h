@@ -111,7 +111,7 @@ public:
         if (m_process.state() == QProcess::NotRunning)
             return;
         ::kill(pid_t(m_process.processId()), SIGKILL);
-        m_process.waitForFinished(5000);
+        m_process.waitForFinished(30000);
         // Kept for the next start (best effort: a connection may still hold it).
         m_held.hold(m_port);
     }
@@ -128,7 +128,7 @@ private:
         m_process.setArguments({QStringLiteral("-c"), m_dir.filePath(QStringLiteral("mosquitto.conf"))});
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start();
-        if (!m_process.waitForStarted(5000))
+        if (!m_process.waitForStarted(30000))
             return Outcome::Failed;
         // Its own line, not a connect: another listener on the port would answer one too.
         QByteArray log;

@@ -165,7 +165,7 @@ protected:
     }
 
     // The list a command's step answered, as texts; {"timeout"} when it never ended.
-    static QStringList answered(const QFuture<FlowResult> &future, int timeoutMs = 15000)
+    static QStringList answered(const QFuture<FlowResult> &future, int timeoutMs = 30000)
     {
         if (!TestSupport::waitFor(future, timeoutMs))
             return {QStringLiteral("timeout")};

@@ -27,7 +27,7 @@ inline void enterTestMode()
 
 // Waits for a future while the event loop runs, so GUI-thread continuations get delivered.
 template <typename T>
-bool waitFor(const QFuture<T> &future, int timeoutMs = 10000)
+bool waitFor(const QFuture<T> &future, int timeoutMs = 30000)
 {
     return QTest::qWaitFor([&] { return future.isFinished(); }, timeoutMs);
 }

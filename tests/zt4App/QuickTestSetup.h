@@ -2,7 +2,7 @@
 
 #include "AppStart.h"
 #include "core/MoneyFormatter.h"
-#include "support/BuildPaths.h" // the runners' QUICK_TEST_SOURCE_DIR names its folder through it
+#include "support/BuildPaths.h" // the runners' QUICK_TEST_SOURCE_DIR and the tests' imports are named through it
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -15,8 +15,9 @@
 Q_IMPORT_QML_PLUGIN(zt4AppPlugin)
 
 // What the entry gives the QML layer, for the Qt Quick test runners: the Basic style, the
-// interface's font, the module from the resources and the core's money formatter. The machine's locale is C, as
-// on a fresh machine, so that what the screens show never leans on the tester's own locale.
+// interface's font, the module from the resources and the core's money formatter; and the
+// tests' own TestCase (Zt4Test). The machine's locale is C, as on a fresh machine, so that
+// what the screens show never leans on the tester's own locale.
 class QuickTestSetup : public QObject
 {
     Q_OBJECT
@@ -34,6 +35,7 @@ public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
+        engine->addImportPath(BuildPaths::source("tests/zt4App/imports"));
         engine->rootContext()->setContextProperty(QStringLiteral("moneyFormatter"), new MoneyFormatter(engine));
     }
 };

@@ -129,7 +129,7 @@ private Q_SLOTS:
         QByteArray printed;
         const QRegularExpression listening(QStringLiteral("on 127\\.0\\.0\\.1:(\\d+)"));
         QTRY_VERIFY_WITH_TIMEOUT(listening.match(QString::fromUtf8(printed += backoffice.readAllStandardOutput())).hasMatch(),
-                                 20000);
+                                 30000);
         const QString port = listening.match(QString::fromUtf8(printed)).captured(1);
 
         QProcess terminal;

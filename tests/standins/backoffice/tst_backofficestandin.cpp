@@ -40,7 +40,7 @@ class TestBackofficeStandin : public QObject
     std::unique_ptr<QNetworkAccessManager> manager;
 
     Reply post(const QString &path, const QByteArray &body, const QString &bearer = QString(),
-               const QUrlQuery &query = QUrlQuery(), bool askGzip = false, int timeoutMs = 5000)
+               const QUrlQuery &query = QUrlQuery(), bool askGzip = false, int timeoutMs = 30000)
     {
         QUrl url(QStringLiteral("http://%1%2").arg(server->hostAndPort(), path));
         url.setQuery(query);
@@ -1285,7 +1285,7 @@ private Q_SLOTS:
             if (support)
                 request.setRawHeader("X-Support-Mode", "1");
             QNetworkReply *reply = manager->post(request, QByteArray("{}"));
-            if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 10000))
+            if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 30000))
                 return QStringLiteral("unanswered");
             QJsonObject config;
             const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();

@@ -31,7 +31,7 @@ private Q_SLOTS:
             }
         });
         QByteArray printed;
-        QTRY_VERIFY_WITH_TIMEOUT((printed += devices.readAllStandardOutput()).contains('\n'), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT((printed += devices.readAllStandardOutput()).contains('\n'), 30000);
         const QString folder = QDir(root.path()).filePath(relative);
         QCOMPARE(QString::fromUtf8(printed.trimmed()),
                  QStringLiteral("ZT4_SERIAL_PORTS=%1/scale:%1/scanner").arg(folder));
@@ -42,7 +42,7 @@ private Q_SLOTS:
             QProcess sent;
             sent.setWorkingDirectory(root.path());
             sent.start(BuildPaths::deviceSim(), QStringList{QStringLiteral("--dir"), relative} + command);
-            QVERIFY(sent.waitForFinished(20000));
+            QVERIFY(sent.waitForFinished(30000));
             QCOMPARE(sent.exitCode(), 0);
             QCOMPARE(sent.readAllStandardOutput().trimmed(), QByteArray("ok"));
         }

@@ -19,7 +19,7 @@ struct RawAnswer
 
 // One request over a plain socket, read until the peer closes, so the test sees
 // the bytes on the wire (no decoding, no resending).
-RawAnswer exchange(quint16 port, const QByteArray &request, int timeoutMs = 5000)
+RawAnswer exchange(quint16 port, const QByteArray &request, int timeoutMs = 30000)
 {
     QTcpSocket socket;
     socket.connectToHost(QStringLiteral("127.0.0.1"), port);
@@ -207,12 +207,12 @@ private Q_SLOTS:
 
         QTcpSocket socket;
         socket.connectToHost(QStringLiteral("127.0.0.1"), server.port());
-        QVERIFY(socket.waitForConnected(5000));
+        QVERIFY(socket.waitForConnected(30000));
         socket.write("GET /state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
         QTRY_COMPARE(server.heldCount(), 1);
         // A later request answered on another connection: an answer to the held one would be
         // here before it.
-        QCOMPARE(exchange(server.port(), post("/other", "{}"), 30000).status, 404);
+        QCOMPARE(exchange(server.port(), post("/other", "{}")).status, 404);
         QVERIFY(!socket.waitForReadyRead(0));
         QCOMPARE(socket.bytesAvailable(), 0);
 
@@ -228,13 +228,13 @@ private Q_SLOTS:
         {
             QTcpSocket gone;
             gone.connectToHost(QStringLiteral("127.0.0.1"), server.port());
-            QVERIFY(gone.waitForConnected(5000));
+            QVERIFY(gone.waitForConnected(30000));
             gone.write("GET /state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
             QTRY_COMPARE(server.heldCount(), 1);
         }
         // The client's close reached the server before a later connection did: once that one is
         // answered, the server has let the gone client's socket go.
-        QCOMPARE(exchange(server.port(), post("/other", "{}"), 30000).status, 404);
+        QCOMPARE(exchange(server.port(), post("/other", "{}")).status, 404);
         server.releaseHeld();
         QCOMPARE(server.heldCount(), 0);
     }

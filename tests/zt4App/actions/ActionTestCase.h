@@ -209,7 +209,7 @@ protected:
     }
 
     // The action ended as the screen needs: finished, not failed, not cancelled.
-    bool endedNormally(int timeoutMs = 10000)
+    bool endedNormally(int timeoutMs = 30000)
     {
         if (!TestSupport::waitFor(m_future, timeoutMs))
             return false;

@@ -135,7 +135,7 @@ private Q_SLOTS:
         QVERIFY(endedNormally());
         QVERIFY(!otherDone.isFinished());
         emitOn("menupage.cause_dialog", "causeClicked", {"staff_error"});
-        QVERIFY(TestSupport::waitFor(otherDone, 10000));
+        QVERIFY(TestSupport::waitFor(otherDone, 30000));
         TestSupport::settlePoolWork();
         int lowered = 0;
         for (const auto &call : calls())

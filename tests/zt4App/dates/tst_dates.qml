@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zt4Test
 import zt4App
 
 // The calendar, the date and time pickers and the tumbler. The runner runs these cases under a time
@@ -102,7 +103,7 @@ Item {
         signalName: "dateInputed"
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         name: "Dates"

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Zt4Test
 import zt4App
 import "Shots.js" as Shots
 
@@ -87,7 +88,7 @@ Item {
         width: 1100
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         name: "DeviceCards"

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zt4Test
 import zt4App
 import "Shots.js" as Shots
 
@@ -171,7 +172,7 @@ Item {
         onRejected: _root._signals.push("back")
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         name: "ListRows"

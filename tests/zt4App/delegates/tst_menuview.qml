@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Zt4Test
 import zt4App
 
 // The menu navigation and grid: chips, sub-category tiles, the width rule of the dish tiles, which
@@ -100,7 +101,7 @@ Item {
         }
     }
 
-    TestCase {
+    Zt4TestCase {
         name: "MenuView"
         when: windowShown
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zt4Test
 import zt4App
 
 Item {
@@ -55,7 +56,7 @@ Item {
     SignalSpy { id: _closeSpy; target: _receipt; signalName: "closeClicked" }
     SignalSpy { id: _yesSpy; target: _print; signalName: "accepted" }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         name: "PaymentDialogs"

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Zt4Test
 import zt4App
 import "Shots.js" as Shots
 
@@ -28,7 +29,7 @@ Item {
         spacing: 8
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         name: "SettingsFields"

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Zt4Test
 import zt4App
 
 Item {
@@ -78,7 +79,7 @@ Item {
         post: "Кассир"
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         name: "ShiftDelegates"

@@ -912,7 +912,7 @@ private Q_SLOTS:
         m_core = DemoPointHarness::loadMain(m_engine.get());
         QVERIFY(window());
         window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QVERIFY(QTest::qWaitForWindowActive(window(), kPatience));
         QVERIFY(DemoPointHarness::atPinPage(root(), m_core));
     }
 

@@ -410,7 +410,7 @@ private Q_SLOTS:
 
         // Keys go to the item with the active focus, which only an active window has.
         window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QVERIFY(QTest::qWaitForWindowActive(window(), kPatience));
     }
 
     void init()
@@ -435,7 +435,7 @@ private Q_SLOTS:
 
         // The exchange's users and the registers of its legal entities come a
         // moment after the PIN page shows; a person takes longer to type a PIN.
-        QTRY_VERIFY_WITH_TIMEOUT(DemoPointHarness::pointReady(m_core), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(DemoPointHarness::pointReady(m_core), kPatience);
         QVERIFY(grab(QStringLiteral("Main-pin")));
 
         // The fourth digit signs in; no shift is open yet, so the shift page follows.

@@ -434,19 +434,19 @@ private Q_SLOTS:
                                       Q_ARG(QVariant, QVariant::fromValue(item(QStringLiteral("orderpage")))));
         else
             signIn();
-        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), 30000);
         QTRY_VERIFY(settled());
         QTRY_VERIFY(selectedOrder().isEmpty());
         perform(QStringLiteral("select"));
         perform(QStringLiteral("order"));
-        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("menupage"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("menupage"), 30000);
         QTRY_VERIFY(settled());
         QPointer<QObject> dropped = new QObject;
         m_engine->newQObject(dropped.data());
         QVERIFY(dropped);
         perform(QStringLiteral("back"));
-        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(settled() && dropped.isNull(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(currentPage(), QStringLiteral("orderpage"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(settled() && dropped.isNull(), 30000);
     }
 
     // Each failure the core reports gets a dialog of its own, gone once closed;

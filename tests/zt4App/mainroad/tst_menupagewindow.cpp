@@ -134,7 +134,7 @@ private Q_SLOTS:
                  window()->rendererInterface()->graphicsApi() != QSGRendererInterface::Software);
         // Taps and keys go to an active window only.
         window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QVERIFY(QTest::qWaitForWindowActive(window(), kPatience));
 
         // The administrator opens the shift and an order at the first table.
         QVERIFY(DemoPointHarness::openShiftAsAdministrator(root(), m_core));

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Zt4Test
 import zt4App
 
 // The bill under the receipt lines: the percent label, the order and discount menus with their
@@ -66,7 +67,7 @@ Item {
         }
     }
 
-    TestCase {
+    Zt4TestCase {
         name: "BillOverview"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Zt4Test
 import zt4App
 import "Screenshots.js" as Screenshots
 
@@ -81,7 +82,7 @@ Item {
     SignalSpy { id: _saves; target: _form; signalName: "saveClicked" }
     SignalSpy { id: _formBacks; target: _form; signalName: "backClicked" }
 
-    TestCase {
+    Zt4TestCase {
         name: "ClientViews"
         when: windowShown
 

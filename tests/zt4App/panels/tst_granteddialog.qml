@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zt4Test
 import zt4App
 import "../Reference.js" as Reference
 
@@ -26,7 +27,7 @@ Item {
     SignalSpy { id: _pins; target: _dialog; signalName: "pinInputed" }
     SignalSpy { id: _rejects; target: _dialog; signalName: "rejectClicked" }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         name: "GrantedDialog"

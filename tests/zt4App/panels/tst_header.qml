@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Zt4Test
 import zt4App
 import "Screenshots.js" as Screenshots
 
@@ -43,7 +44,7 @@ Item {
         SignalSpy {}
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         name: "HeaderWidget"

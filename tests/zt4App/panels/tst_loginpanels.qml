@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Zt4Test
 import zt4App
 
 Item {
@@ -59,7 +60,7 @@ Item {
         SignalSpy {}
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         name: "LoginPanels"

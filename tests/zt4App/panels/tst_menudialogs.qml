@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Zt4Test
 import zt4App
 
 // The menu page's dialogs fed from list models: weighing, kegs, ready and typed discounts, recipes,
@@ -131,7 +132,7 @@ Item {
         onNewOrderClicked: _root.signals.push(["new"])
     }
 
-    TestCase {
+    Zt4TestCase {
         name: "MenuDialogs"
         when: windowShown
 

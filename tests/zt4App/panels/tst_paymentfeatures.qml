@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zt4Test
 import zt4App
 // The pages still declare least dialogs of the same names, which the module's names reach first.
 import "qrc:/zt4App/ZTUI/Features" as Features
@@ -39,7 +40,7 @@ Item {
     SignalSpy { id: _acceptedSpy; target: _code; signalName: "accepted" }
     SignalSpy { id: _rejectedSpy; target: _code; signalName: "rejected" }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         name: "PaymentFeatures"

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Zt4Test
 import zt4App
 
 // The payment page's panels: the numpad with the amounts, the payment type cards over a
@@ -240,7 +241,7 @@ Item {
         }
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         readonly property string shotFolder: {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Zt4Test
 import zt4App
 
 // The receipt line's card: which blocks show for which line, the kitchen badges, the discount
@@ -68,7 +69,7 @@ Item {
         errorMessage: "Код выведен из оборота"
     }
 
-    TestCase {
+    Zt4TestCase {
         name: "ReceiptItemInfoDialog"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Zt4Test
 import zt4App
 import "Screenshots.js" as Screenshots
 
@@ -59,7 +60,7 @@ Item {
     SignalSpy { id: _openSpy; target: _personalWidget; signalName: "openShiftClicked" }
     SignalSpy { id: _closeSpy; target: _personalWidget; signalName: "closeShiftClicked" }
 
-    TestCase {
+    Zt4TestCase {
         name: "ShiftLists"
         when: windowShown
 

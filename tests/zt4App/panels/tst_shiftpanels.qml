@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zt4Test
 import zt4App
 // The pages still declare least dialogs of the same names, which the module's names reach first.
 import "qrc:/zt4App/ZTUI/Features" as Features
@@ -97,7 +98,7 @@ Item {
     SignalSpy { id: _printSpy; target: _view; signalName: "printClicked" }
     SignalSpy { id: _closeShiftSpy; target: _view; signalName: "closeShiftClicked" }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         name: "ShiftPanels"

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Zt4Test
 import zt4App
 import "Screenshots.js" as Screenshots
 
@@ -35,7 +36,7 @@ Item {
         model: _transactions
     }
 
-    TestCase {
+    Zt4TestCase {
         name: "ShiftTransactions"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Zt4Test
 import zt4App
 
 Item {
@@ -50,7 +51,7 @@ Item {
     SignalSpy { id: _createSpy; signalName: "createClicked" }
     SignalSpy { id: _operationSpy; signalName: "changeOperation" }
 
-    TestCase {
+    Zt4TestCase {
         name: "ShiftTransactionView"
         when: windowShown
 

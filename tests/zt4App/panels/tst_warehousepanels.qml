@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zt4Test
 import zt4App
 import "Screenshots.js" as Screenshots
 
@@ -115,7 +116,7 @@ Item {
         SignalSpy {}
     }
 
-    TestCase {
+    Zt4TestCase {
         name: "WarehousePanels"
         when: windowShown
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zt4Test
 import zt4App
 
 // Names, captions and answers come from the back office, the registers and the
@@ -122,7 +123,7 @@ Item {
         }
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         name: "PlainText"

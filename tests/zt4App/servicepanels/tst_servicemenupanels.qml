@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zt4Test
 import zt4App
 
 // The service menu's pages: the settings page hands on only what was touched, the performance
@@ -88,7 +89,7 @@ Item {
         id: _spy
     }
 
-    TestCase {
+    Zt4TestCase {
         name: "ServiceMenuPanels"
         when: windowShown
 

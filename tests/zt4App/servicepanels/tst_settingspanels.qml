@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zt4Test
 import zt4App
 
 // The settings page's marking and MQTT panels: latencies and heartbeat ages by their thresholds,
@@ -59,7 +60,7 @@ Item {
         }
     }
 
-    TestCase {
+    Zt4TestCase {
         name: "SettingsPanels"
         when: windowShown
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zt4Test
 import zt4App
 
 // The support views: the terminal's data with its networks, which buttons show and how wide,
@@ -58,7 +59,7 @@ Item {
         id: _spy
     }
 
-    TestCase {
+    Zt4TestCase {
         name: "SupportViews"
         when: windowShown
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zt4Test
 import zt4App
 import "../delegates/Shots.js" as Shots
 
@@ -116,7 +117,7 @@ Item {
         }
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         name: "DevicePanels"

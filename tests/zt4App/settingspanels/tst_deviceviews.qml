@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zt4Test
 import zt4App
 import "../delegates/Shots.js" as Shots
 
@@ -110,7 +111,7 @@ Item {
         }
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         name: "DeviceViews"

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zt4Test
 import zt4App
 
 Item {
@@ -121,7 +122,7 @@ Item {
         }
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         name: "Controls"

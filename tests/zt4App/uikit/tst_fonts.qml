@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Zt4Test
 import zt4App
 
 Item {
@@ -9,11 +10,11 @@ Item {
         id: _fonts
     }
 
-    TestCase {
+    Zt4TestCase {
         name: "Fonts"
 
         function test_onestLoadsFromResources() {
-            tryCompare(_fonts, "onest", "Onest", 2000)
+            tryCompare(_fonts, "onest", "Onest")
             compare(_fonts._onestBold.status, FontLoader.Ready)
             compare(_fonts._onestSemiBold.status, FontLoader.Ready)
             compare(_fonts._onestMedium.status, FontLoader.Ready)

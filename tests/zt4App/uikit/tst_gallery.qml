@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zt4Test
 import zt4App
 
 // Every control of the kit on one page, and every popup and dialog over it, grabbed in both
@@ -132,7 +133,7 @@ Rectangle {
         }
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         name: "Gallery"

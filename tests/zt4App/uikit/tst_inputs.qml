@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Zt4Test
 import zt4App
 
 Item {
@@ -85,7 +86,7 @@ Item {
         Timer {}
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         name: "Inputs"

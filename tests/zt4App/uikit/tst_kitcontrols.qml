@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zt4Test
 import zt4App
 
 Item {
@@ -154,7 +155,7 @@ Item {
         text: "Без лука, <b>пожалуйста</b>"
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         name: "KitControls"

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zt4Test
 import zt4App
 import "../Reference.js" as Reference
 
@@ -98,7 +99,7 @@ Item {
         id: _scanDialog
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         name: "KitDialogs"

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Zt4Test
 import zt4App
 
 Item {
@@ -65,7 +66,7 @@ Item {
 
     SignalSpy { id: _popupSpy; target: _popup; signalName: "clicked" }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         name: "LeastForms"

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zt4Test
 import zt4App
 
 Item {
@@ -20,7 +21,7 @@ Item {
         y: 72
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         name: "Notify"

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Zt4Test
 import zt4App
 
 Item {
@@ -42,7 +43,7 @@ Item {
         signalName: "deleteClicked"
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         name: "Numpad"

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zt4Test
 import zt4App
 
 Item {
@@ -35,7 +36,7 @@ Item {
         SignalSpy {}
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         name: "Remote"

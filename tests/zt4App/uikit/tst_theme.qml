@@ -1,8 +1,9 @@
 import QtQuick
 import QtTest
+import Zt4Test
 import zt4App
 
-TestCase {
+Zt4TestCase {
     id: _case
 
     name: "Theme"

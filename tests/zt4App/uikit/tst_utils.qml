@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zt4Test
 import zt4App
 
 Item {
@@ -26,7 +27,7 @@ Item {
         }
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         name: "Utils"
@@ -189,7 +190,7 @@ Item {
             dialog.reject()
             compare(rejected, 0)
             compare(accepted, 0)
-            tryVerify(function () { return !dialog || dialog.text === undefined }, 2000)
+            tryVerify(function () { return !dialog || dialog.text === undefined })
 
             const success = Utils.showSuccessDialog(_root, "Готово", undefined, function () { accepted++ })
             compare(success.body, "")

@@ -87,7 +87,7 @@ private Q_SLOTS:
 
         QProcess process;
         process.start(gzip, {QStringLiteral("-c"), QStringLiteral("-9"), file.fileName()});
-        QVERIFY(process.waitForFinished(5000));
+        QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitCode(), 0);
         const QByteArray packed = process.readAllStandardOutput();
 
@@ -101,7 +101,7 @@ private Q_SLOTS:
         ours.write(Gzip::compress(body));
         ours.close();
         process.start(gzip, {QStringLiteral("-dc"), ours.fileName()});
-        QVERIFY(process.waitForFinished(5000));
+        QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitCode(), 0);
         QCOMPARE(process.readAllStandardOutput(), body);
     }

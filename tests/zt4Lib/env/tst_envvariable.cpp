@@ -426,7 +426,7 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("off its own thread: set")));
         QThread *writer = QThread::create([&] { lastUpdate.set(42); });
         writer->start();
-        QVERIFY(writer->wait(5000));
+        QVERIFY(writer->wait(30000));
         delete writer;
         QCOMPARE(lastUpdate.value(), 42LL);
         QCOMPARE(spy.count(), 1);

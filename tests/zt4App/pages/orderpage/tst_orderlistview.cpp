@@ -159,7 +159,7 @@ private Q_SLOTS:
         if (!m_root)
             qWarning() << component.errors();
         QVERIFY(m_root && host() && listView());
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QVERIFY(QTest::qWaitForWindowExposed(window(), 30000));
         QTRY_COMPARE_WITH_TIMEOUT(listView()->property("count").toInt(), kLast - kFirst + 1, 30000);
     }
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zt4Test
 import zt4App
 
 // The guests page over a recording controller: what the list's choices run, the form's way in
@@ -89,7 +90,7 @@ Item {
 
     SignalSpy { id: _cancels; signalName: "cancelClicked" }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         property var page: null

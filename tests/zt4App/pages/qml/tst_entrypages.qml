@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zt4Test
 import zt4App
 import "../../panels/Screenshots.js" as Screenshots
 
@@ -106,7 +107,7 @@ Item {
         TextInputDialog {}
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _payment
 
         property var page: null
@@ -323,7 +324,7 @@ Item {
         }
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _textInput
 
         property var dialog: null
@@ -556,7 +557,7 @@ Item {
         ShiftPage {}
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _entry
 
         // What reached the window's error dialog.

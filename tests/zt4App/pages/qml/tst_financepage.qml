@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zt4Test
 import zt4App
 
 // The finance page over a recording controller and drawer service: the side menu by the user's
@@ -117,7 +118,7 @@ Item {
         Item {}
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         property var page: null

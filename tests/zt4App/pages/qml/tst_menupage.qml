@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zt4Test
 import zt4App
 
 // The menu page over a recording core: the names the actions reach, what the page
@@ -180,7 +181,7 @@ Item {
         anchors.fill: parent
     }
 
-    TestCase {
+    Zt4TestCase {
         name: "MenuPage"
         when: windowShown
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zt4Test
 import zt4App
 
 Item {
@@ -178,7 +179,7 @@ Item {
         sourceComponent: OrdersPage {}
     }
 
-    TestCase {
+    Zt4TestCase {
         name: "OrdersPage"
         when: windowShown
 
@@ -867,7 +868,7 @@ Item {
         signalName: "clicked"
     }
 
-    TestCase {
+    Zt4TestCase {
         name: "OrdersPagePieces"
         when: windowShown
 

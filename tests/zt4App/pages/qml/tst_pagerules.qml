@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zt4Test
 import zt4App
 import "../../delegates/Shots.js" as Shots
 
@@ -71,7 +72,7 @@ Item {
         anchors.fill: parent
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         name: "PageRules"

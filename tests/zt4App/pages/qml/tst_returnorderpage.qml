@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zt4Test
 import zt4App
 
 // The return page over a recording controller: the order's facts, the receipt choice, the item
@@ -88,7 +89,7 @@ Item {
         Item {}
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         property var page: null

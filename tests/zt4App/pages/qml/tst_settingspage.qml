@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zt4Test
 import zt4App
 import "../../delegates/Shots.js" as Shots
 
@@ -160,7 +161,7 @@ Item {
         Item {}
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         property var page: null

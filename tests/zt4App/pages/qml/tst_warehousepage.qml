@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zt4Test
 import zt4App
 
 // The warehouse page over a recording controller: the side menu by the stop-list right, the two
@@ -141,7 +142,7 @@ Item {
         Item {}
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         property var page: null

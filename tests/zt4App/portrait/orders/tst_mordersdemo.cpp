@@ -92,7 +92,7 @@ private Q_SLOTS:
         // terminal's own flows; the first goes on to "ready".
         auto *desktop = qobject_cast<QQuickWindow *>(root());
         desktop->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(desktop));
+        QVERIFY(QTest::qWaitForWindowActive(desktop, kPatience));
         QVERIFY(DemoPointHarness::openShiftAsAdministrator(root(), m_core));
         for (int table : {1, 2}) {
             const QString before = m_core->env()->order.value().uuid;

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Zt4Test
 import zt4App
 
 // The orders page's moves between its pages, over stand-ins of the hosted pages, and the
@@ -60,7 +61,7 @@ Item {
         }
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         name: "MOrdersPage"

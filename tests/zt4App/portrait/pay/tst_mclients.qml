@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Zt4Test
 import zt4App
 import "../../delegates/Shots.js" as Shots
 
@@ -49,7 +50,7 @@ Item {
         signalName: "saveClicked"
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         name: "MClients"

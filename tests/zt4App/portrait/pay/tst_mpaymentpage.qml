@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Zt4Test
 import zt4App
 import "../../delegates/Shots.js" as Shots
 
@@ -43,7 +44,7 @@ Item {
         active: false
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         name: "MPaymentPage"

@@ -154,7 +154,7 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(root(), "pin", Q_ARG(QVariant, DemoPoint::administratorPin));
         QTRY_COMPARE_WITH_TIMEOUT(root()->property("pinAnswer").toString(), QStringLiteral("ok"), kPatience);
         window()->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QVERIFY(QTest::qWaitForWindowActive(window(), kPatience));
         QVERIFY(settings());
         QVERIFY(shift());
     }

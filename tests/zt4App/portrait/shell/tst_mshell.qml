@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import Zt4Test
 import zt4App
 import "../../delegates/Shots.js" as Shots
 
@@ -126,7 +127,7 @@ Item {
         signalName: "error"
     }
 
-    TestCase {
+    Zt4TestCase {
         id: _case
 
         name: "MShell"
@@ -335,7 +336,7 @@ Item {
             verify(child(page, "mblockpage.code").isError)
             page.addDigit(1)
             compare(page.code, "999")
-            tryCompare(page, "code", "", 5000)
+            tryCompare(page, "code", "")
             verify(!child(page, "mblockpage.code").isError)
             typeCode(page, "4321")
             compare(appCore.actions.length, 2)

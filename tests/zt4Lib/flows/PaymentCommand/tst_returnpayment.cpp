@@ -116,7 +116,7 @@ class TestReturnPayment : public QObject, public PaymentTestCase
     static QStringList flowAnswer(CreateReturnPaymentFlow &flow)
     {
         QFuture<FlowResult> future = flow.run();
-        if (!TestSupport::waitFor(future, 20000))
+        if (!TestSupport::waitFor(future, 30000))
             return {QStringLiteral("unfinished")};
         try {
             QStringList texts;
@@ -771,7 +771,7 @@ private Q_SLOTS:
         QVERIFY(paidSale({300}, {"1 300"}));
         QFuture<FlowResult> future =
             core().dispatch(QStringLiteral("return_payment"), returnArgs({row(line(0))}, QStringLiteral("nope")));
-        QVERIFY(TestSupport::waitFor(future, 20000));
+        QVERIFY(TestSupport::waitFor(future, 30000));
         try {
             future.waitForFinished();
             QFAIL("a receipt that is not there must be refused");

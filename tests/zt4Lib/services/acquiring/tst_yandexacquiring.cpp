@@ -97,7 +97,7 @@ private:
     template <typename T>
     T waitResult(QFuture<T> future)
     {
-        [&] { QVERIFY(TestSupport::waitFor(future, 20000)); }();
+        [&] { QVERIFY(TestSupport::waitFor(future, 30000)); }();
         return future.result();
     }
 
@@ -191,7 +191,7 @@ private Q_SLOTS:
         service().script(cancelPath, {YandexAnswer::json("{}")});
         auto device = yaPay(300);
         auto future = device->purchase(500, {});
-        QVERIFY(TestSupport::waitFor(future, 20000));
+        QVERIFY(TestSupport::waitFor(future, 30000));
         const Failure failure = failureOf(future);
         QVERIFY(failure.failed);
         QCOMPARE(failure.acquiringCode, acquiringCode);

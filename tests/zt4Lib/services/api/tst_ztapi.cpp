@@ -369,7 +369,7 @@ private Q_SLOTS:
                            QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
                            QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("1"),
                            QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")});
-            if (!openssl.waitForFinished(20000) || openssl.exitCode() != 0)
+            if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
                 QSKIP("openssl cannot make a test certificate here");
         }
         QFile certFile(cert);

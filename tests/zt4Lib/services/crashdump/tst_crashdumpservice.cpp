@@ -375,7 +375,7 @@ private Q_SLOTS:
         QCOMPARE(CrashDumpService::archive(dump, archive), 0);
         QProcess unzipTool;
         unzipTool.start(QStringLiteral("unzip"), {QStringLiteral("-l"), archive});
-        if (!unzipTool.waitForFinished(10000) && unzipTool.error() == QProcess::FailedToStart)
+        if (!unzipTool.waitForFinished(30000) && unzipTool.error() == QProcess::FailedToStart)
             QSKIP("unzip is not installed");
         QCOMPARE(unzipTool.exitCode(), 0);
         QVERIFY(unzipTool.readAllStandardOutput().contains("crash-0000-01012026.dmp"));

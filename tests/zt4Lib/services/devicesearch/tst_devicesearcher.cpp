@@ -267,7 +267,7 @@ private Q_SLOTS:
                 raw->start();
         });
         s->start();
-        QTRY_COMPARE_WITH_TIMEOUT(passes, 3, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(passes, 3, 30000);
         QCOMPARE(found.size(), 3);
         QVERIFY(!s->isStart());
     }

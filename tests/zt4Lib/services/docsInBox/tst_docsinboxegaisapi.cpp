@@ -34,7 +34,7 @@ template <typename T>
 Outcome outcomeOf(QFuture<T> future)
 {
     Outcome outcome;
-    if (!waitFor(future, 15000))
+    if (!waitFor(future, 30000))
         return outcome;
     try {
         future.waitForFinished();

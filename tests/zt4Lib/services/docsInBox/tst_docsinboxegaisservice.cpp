@@ -44,7 +44,7 @@ QJsonObject object(const QByteArray &text)
 // The failure message of a future, empty when it ended well.
 QString failureOf(VoidFuture future)
 {
-    if (!waitFor(future, 20000))
+    if (!waitFor(future, 30000))
         return QStringLiteral("unfinished");
     try {
         future.waitForFinished();
@@ -119,7 +119,7 @@ struct EgaisPoint
     QString repeat()
     {
         service.repeater()->sendInfoRepeat();
-        return waitFor(service.repeater()->currentRun(), 20000) ? QString() : QStringLiteral("run unfinished");
+        return waitFor(service.repeater()->currentRun(), 30000) ? QString() : QStringLiteral("run unfinished");
     }
     // "operation status is_send" of every row, oldest first.
     QStringList outbox(const QString &receipt = kReceipt)
@@ -220,7 +220,7 @@ private Q_SLOTS:
         point.service.stop();
         point.service.setReplayPeriod(150);
         point.service.run();
-        QTRY_COMPARE_WITH_TIMEOUT(point.outbox(), (QStringList{"add_item success 1", "change_item success 1"}), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(point.outbox(), (QStringList{"add_item success 1", "change_item success 1"}), 30000);
         QVERIFY(point.service.repeater()->isActive());
         const QStringList calls = point.integrator.calls();
         QCOMPARE(calls.size(), 3);

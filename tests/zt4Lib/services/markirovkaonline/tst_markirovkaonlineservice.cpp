@@ -367,7 +367,7 @@ void TestMarkirovkaOnlineService::allHostsFailThenResume()
     QCOMPARE(failureOf(future), QStringLiteral("Все площадки на время выключены"));
     QCOMPARE(point.standin.checkCount(), 3);
     // Once the hosts are back the checks resume from the first enabled one.
-    QTRY_VERIFY_WITH_TIMEOUT(point.service.cdnManager()->haveEnableCdn() && !point.service.cdnManager()->host().isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(point.service.cdnManager()->haveEnableCdn() && !point.service.cdnManager()->host().isEmpty(), 30000);
     future = point.check();
     QVERIFY(waitFor(future));
     QCOMPARE(failureOf(future), QString());

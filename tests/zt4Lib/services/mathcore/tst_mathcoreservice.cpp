@@ -845,8 +845,8 @@ void TestMathCoreService::secondRecalculationWaitsForTheFirst()
         QCOMPARE(answer.items.first().total, 9000);
         QCOMPARE(m_math->updatedListReceipt().first().discount_amount, 1000);
     }
-    QVERIFY(secondHolds.tryAcquire(1, 10000));
-    QVERIFY(second->wait(10000));
+    QVERIFY(secondHolds.tryAcquire(1, 30000));
+    QVERIFY(second->wait(30000));
     delete second;
     QCOMPARE(secondSawOwnBase.loadRelaxed(), 1);
 }

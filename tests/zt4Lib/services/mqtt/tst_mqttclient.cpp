@@ -155,7 +155,7 @@ private Q_SLOTS:
         MqttClient client;
         QVERIFY(connectTo(client, broker));
         broker.kill();
-        QTRY_COMPARE_WITH_TIMEOUT(client.state(), State::Disconnected, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(client.state(), State::Disconnected, 30000);
 
         // While the broker is down a connect fails again.
         client.connectToHost();

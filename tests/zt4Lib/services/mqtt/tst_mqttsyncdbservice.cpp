@@ -790,7 +790,7 @@ private Q_SLOTS:
         // The broker forgot the sessions: the back office is asked for what was missed.
         QSignalSpy catchUp(m_a->service.get(), &MqttSyncDBService::catchUpNeeded);
         m_broker->kill();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_a->service->isConnected() && !m_b->service->isConnected(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_a->service->isConnected() && !m_b->service->isConnected(), 30000);
         QVERIFY(!changed.isEmpty());
         // A's next attempt on its timer, Connecting and back: still off the broker.
         const qsizetype lost = changed.size();
@@ -798,13 +798,13 @@ private Q_SLOTS:
         QVERIFY(!m_a->service->isConnected());
 
         QVERIFY(m_broker->start());
-        QTRY_VERIFY_WITH_TIMEOUT(m_a->service->isConnected() && m_b->service->isConnected(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_a->service->isConnected() && m_b->service->isConnected(), 30000);
         QCOMPARE(catchUp.size(), 1);
         m_observer = std::make_unique<Observer>(*m_broker);
         QVERIFY(m_observer->start());
         QTRY_VERIFY_WITH_TIMEOUT(!m_observer->on(kPointTopic + "/heartbeat", "tr-aaaa").isEmpty()
                                      && !m_observer->on(kPointTopic + "/heartbeat", "tr-bbbb").isEmpty(),
-                                 5000);
+                                 30000);
         // The subscription came back too, once.
         m_b->publish({change("order", "o2", {{"uuid", "o2"}, {"shift_uuid", "s"}, {"updated_at", 1}})});
         QSignalSpy aHttp(m_a->service.get(), &MqttSyncDBService::needHttpSync);

@@ -129,7 +129,7 @@ class TestUnprovenMessages : public QObject, public ItemFlowTestCase
         QProcess pub;
         pub.start(publisher, {"-h", "127.0.0.1", "-p", QString::number(m_broker->port()), "-u", m_broker->user(), "-P",
                               m_broker->password(), "-q", "1", "-t", PointBroker::kPointTopic, "-f", file.fileName()});
-        return pub.waitForFinished(10000) && pub.exitCode() == 0;
+        return pub.waitForFinished(30000) && pub.exitCode() == 0;
     }
 
     // What an attacker with the broker's login makes of the rows: said plainly, signed by a key

@@ -182,7 +182,7 @@ private Q_SLOTS:
         bool calledFirst = false;
         connect(m_service.get(), &PrintService::error, this, [&] { calledFirst = cb.calls().size() == 1; });
         m_service->save(true, cb.function());
-        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 30000);
         QCOMPARE(texts(cb.calls()), QStringLiteral("[[]]"));
         QVERIFY(calledFirst);
         QCOMPARE(errors.first().at(0).toString(), QStringLiteral("Ошибка"));

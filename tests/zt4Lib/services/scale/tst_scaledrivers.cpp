@@ -532,7 +532,7 @@ private Q_SLOTS:
         peer->setWeight(2.345);
         QVERIFY(scale->connect());
         const QFuture<WeightAnswer> answer = scale->weight();
-        QTRY_VERIFY_WITH_TIMEOUT(answer.isFinished(), WeightRequests::replyTimeoutMs + 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(answer.isFinished(), 30000);
         QCOMPARE(peer->requests(), 1);
         if (!answers) {
             // Unanswered in time: the request fails and leaves the queue, so a

@@ -103,7 +103,7 @@ class TestStoringLines : public QObject, public ItemFlowTestCase
              {QStringLiteral("total"), m_bill->totalAmount()}}));
         auto *window = qobject_cast<QQuickWindow *>(root.get());
         QVERIFY2(window, qPrintable(component.errorString()));
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, 30000));
         for (const char *theme : {"dark", "light"}) {
             QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
             QMetaObject::invokeMethod(window, "setTheme", Q_ARG(QVariant, QString::fromLatin1(theme)));

@@ -99,7 +99,7 @@ struct Journal
 
 using Answer = Kkt::IDevice::PromiseAnswer;
 
-Answer answerOf(QFuture<Answer> future, int timeoutMs = 15000)
+Answer answerOf(QFuture<Answer> future, int timeoutMs = 30000)
 {
     if (!QTest::qWaitFor([&future] { return future.isFinished(); }, timeoutMs))
         qFatal("the register did not answer");

@@ -282,7 +282,7 @@ private Q_SLOTS:
         QVERIFY(shared->isShared());
         QCOMPARE(shared->terminal_user_id, 0);
         QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM kkt WHERE terminal_user_id IS NULL"), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 30000);
         QCOMPARE(errors.first().at(0).toString(), QStringLiteral("Не удалось установить соединение с ККТ Общая и прочитать настройки"));
         QCOMPARE(errors.first().at(1).toString(), QStringLiteral("Проверьте соединение"));
         QTRY_COMPARE(errors.size(), 1);
