@@ -40,14 +40,15 @@ protected:
     // under file and reaches the caller.
     VoidFuture reload(const QString &sql, const QVariantList &values, const QByteArray &file, int line)
     {
+        const quint64 asked = this->reloadAsked();
         QFuture<QList<Record>> rows = AsyncSQLQuery::read(sql, values, [file](QSqlQuery &query) {
             Logger scope(file, "operator()", __LINE__);
             return AsyncSQLQuery::records<Record>(query);
         });
         return AsyncSQLQuery::logAndPass(
             AsyncSQLQuery::applyOnGuiThread(this, rows,
-                                            [](DocumentListModel *model, QList<Record> &loaded) {
-                                                model->install(std::move(loaded));
+                                            [asked](DocumentListModel *model, QList<Record> &loaded) {
+                                                model->install(std::move(loaded), asked);
                                             }),
             file, "update", line);
     }

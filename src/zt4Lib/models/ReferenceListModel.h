@@ -13,6 +13,7 @@
 #include <QMutexLocker>
 #include <QVariant>
 
+#include <atomic>
 #include <memory>
 #include <utility>
 
@@ -62,14 +63,15 @@ public:
         Q_UNUSED(uuid)
         const QByteArray name = className();
         Logger scope(ZT_FILE, name + "::update", __LINE__);
+        const quint64 asked = reloadAsked();
         auto read = AsyncSQLQuery::read(selectStatement(), {}, [name](QSqlQuery &query) {
             Logger scope(ZT_FILE, name + "::fill", __LINE__);
             return AsyncSQLQuery::records<Record>(query);
         });
         auto installed = AsyncSQLQuery::applyOnGuiThread(
-            this, read, [name](ReferenceListModel *model, QList<Record> &records) {
+            this, read, [name, asked](ReferenceListModel *model, QList<Record> &records) {
                 Logger scope(ZT_FILE, name + "::install", __LINE__);
-                model->install(std::move(records));
+                model->install(std::move(records), asked);
             });
         return AsyncSQLQuery::logAndPass(installed, ZT_FILE, name + "::update", __LINE__);
     }
@@ -168,10 +170,18 @@ protected:
         return Record();
     }
 
+    // Any thread: the number of a reload asked for now, which its install hands back.
+    quint64 reloadAsked() { return m_reloadsAsked.fetch_add(1) + 1; }
+
     // GUI thread only: the reloaded records, with the index rebuilt beside
     // them (a later row of a key wins), become the rows in one model reset.
-    void install(QList<Record> records)
+    // Reloads read side by side on the pool, so one asked for before the rows
+    // installed last may end after them: its older rows are dropped.
+    void install(QList<Record> records, quint64 asked)
     {
+        if (asked < m_reloadInstalled)
+            return;
+        m_reloadInstalled = asked;
         Rows rows;
         rows.list = std::move(records);
         if (keepsIndex()) {
@@ -221,4 +231,6 @@ protected:
 private:
     mutable QMutex m_mutex;
     Snapshot m_rows;
+    std::atomic<quint64> m_reloadsAsked{0};
+    quint64 m_reloadInstalled = 0;
 };

@@ -11,6 +11,7 @@
 #include "services/syncDB/HttpSyncDBService.h"
 #include "services/api/TerminalFingerprint.h"
 #include "services/env/ENVService.h"
+#include "support/ClosedPort.h"
 #include "zt4App/FingerTap.h"
 
 #include <QApplication>
@@ -161,7 +162,11 @@ public:
                 if (port == DemoPointHarness::port())
                     releaseLocalPort();
                 listening = m_bar->listen() && m_office->listen(port);
-                m_office->seedDemoPoint(m_bar->port());
+                // The point's broker and relay at ports nobody listens on, not the demo's: a demo running
+                // beside would take the window's terminal into its point (an exchange more to catch up,
+                // notices of a session taken). A test that wants a broker starts its own and names it.
+                m_office->seedDemoPoint(m_bar->port(), TestSupport::closedPort(), QStringLiteral("standard"),
+                                        TestSupport::closedPort());
                 // The window's terminal, registered by its owner as the demo's run registers it.
                 m_office->registerTerminal(TerminalFingerprint::ofDataFolder(), ENVService::defaultTerminalUuid());
                 // No customer display application listens here: its failed connection would add a

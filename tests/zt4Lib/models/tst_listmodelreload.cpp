@@ -1,4 +1,5 @@
 #include "core/exceptions/DBException.h"
+#include "models/DocumentListModel.h"
 #include "models/ChzLogModel.h"
 #include "models/KktPaymentObjectModel.h"
 #include "models/ShiftAmountModel.h"
@@ -8,17 +9,66 @@
 #include "support/RetentionFixture.h"
 #include "support/TestSupport.h"
 
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
 
 using TestSupport::LogCapture;
 using TestSupport::MigratedPointDatabase;
+
+namespace {
+
+// A shift's row whose reading, once asked to, waits for the test: a reload held so, its statement
+// run, ends after one asked for later.
+struct HeldShift
+{
+    QString uuid;
+    qint64 closedAt = 0;
+
+    static inline std::atomic<bool> holdNext{false};
+    static inline QSemaphore reached{0};
+    static inline QSemaphore released{0};
+
+    void fromRow(const QSqlQuery &query)
+    {
+        if (holdNext.exchange(false)) {
+            reached.release();
+            released.tryAcquire(1, 30000);
+        }
+        uuid = query.value(0).toString();
+        closedAt = query.value(1).toLongLong();
+    }
+};
+
+// The shifts by both roads of a reload: the reference lists' and the document stores'.
+class HeldShifts : public DocumentListModel<HeldShift>
+{
+public:
+    VoidFuture reloadAsDocuments() { return reload(selectStatement(), {}, ZT_FILE, __LINE__); }
+    qint64 closedAt(const QString &uuid) const
+    {
+        return findRecord([&uuid](const HeldShift &shift) { return shift.uuid == uuid; }).closedAt;
+    }
+
+protected:
+    QString selectStatement() const override { return QStringLiteral("SELECT uuid, closed_at FROM shift ORDER BY uuid"); }
+    QString purgeStatement() const override { return QString(); }
+    QVariant roleData(const HeldShift &shift, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(shift.uuid) : QVariant();
+    }
+};
+
+} // namespace
 
 // The list models that re-read their table: what a reload loads, that the rows
 // change on the GUI thread before the answer finishes, and that a failed
@@ -171,6 +221,36 @@ private Q_SLOTS:
         const QList<LogCapture::Line> critical = log.lines(3);
         QCOMPARE(critical.size(), 1);
         QCOMPARE(critical.first().file, under.sourceFile);
+    }
+
+    // Reloads read side by side on the pool: one asked for first that ends last, its rows read before
+    // a change, leaves the rows of the later one, which holds the change.
+    void anEarlierReloadEndingLastLeavesTheLaterRows_data()
+    {
+        QTest::addColumn<bool>("documents");
+        QTest::newRow("a reference list") << false;
+        QTest::newRow("a document store") << true;
+    }
+    void anEarlierReloadEndingLastLeavesTheLaterRows()
+    {
+        QFETCH(bool, documents);
+        HeldShifts shifts;
+        const auto reload = [&] { return documents ? shifts.reloadAsDocuments() : shifts.update(); };
+        const QString reopen = QStringLiteral("UPDATE shift SET closed_at = NULL WHERE uuid = 'g4-open'");
+        QVERIFY(m_db->exec(reopen));
+        const auto reopened = qScopeGuard([&] { m_db->exec(reopen); });
+
+        HeldShift::holdNext = true;
+        const VoidFuture earlier = reload();
+        QVERIFY(HeldShift::reached.tryAcquire(1, 30000));
+        QVERIFY(m_db->exec(QStringLiteral("UPDATE shift SET closed_at = 1700099999 WHERE uuid = 'g4-open'")));
+        const VoidFuture later = reload();
+        QVERIFY(TestSupport::waitFor(later, 30000));
+        QCOMPARE(shifts.closedAt(QStringLiteral("g4-open")), 1700099999);
+
+        HeldShift::released.release();
+        QVERIFY(TestSupport::waitFor(earlier, 30000));
+        QCOMPARE(shifts.closedAt(QStringLiteral("g4-open")), 1700099999);
     }
 
     void checkLogRefreshOnlyResetsOnItsOwnThread()

@@ -277,7 +277,9 @@ private Q_SLOTS:
     // The payment's wait: not over while a line is being stored, over once the total is the stored one.
     void paymentWaitsForTheStoredTotal()
     {
-        QVERIFY(m_bill->whenStored().isFinished());
+        // Nothing being stored: over once the bill's first read, on the pool, is in.
+        const VoidFuture idle = m_bill->whenStored();
+        QTRY_VERIFY(idle.isFinished());
         QVERIFY(holdWriteLock());
         QFuture<FlowResult> answer = core().dispatch(QStringLiteral("create_receipt_item"), dish(Dish));
         QTRY_VERIFY(env().pendingLines.storing(kOrder));
