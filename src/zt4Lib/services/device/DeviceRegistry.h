@@ -177,6 +177,9 @@ protected:
         Q_UNUSED(device)
         Q_UNUSED(reloaded)
     }
+    // A device added and started before its row was stored is listed now: what it reached
+    // meanwhile was no row's to tell.
+    virtual void listedAfterStart(Device *device) { Q_UNUSED(device) }
     // Sets what a device's constructor does not read from the settings.
     virtual void describe(Device *made, const QJsonObject &settings) const
     {
@@ -448,6 +451,8 @@ private:
             append(added.data());
             if (m_going == Going::OnceStored)
                 start(added.data(), false);
+            else
+                listedAfterStart(added.data());
             return added.data();
         });
     }

@@ -113,6 +113,13 @@ void OrderScreenAppFactory::start(OrderScreenAppDevice *device, bool reloaded)
     device->connectToServer();
 }
 
+void OrderScreenAppFactory::listedAfterStart(OrderScreenAppDevice *device)
+{
+    // Connected before its row was stored, it was told to no one: the feed and the notice follow now, once.
+    if (device->isConnected())
+        onIsConnectedChanged(device);
+}
+
 void OrderScreenAppFactory::describe(OrderScreenAppDevice *made, const QJsonObject &settings) const
 {
     made->name = settings.value(QLatin1String("name")).toString();

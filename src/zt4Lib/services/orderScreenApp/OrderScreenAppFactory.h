@@ -53,6 +53,7 @@ private:
     bool keeps(const OrderScreenAppDevice *device) const override { return device->isValid(); }
     void wire(OrderScreenAppDevice *device) override;
     void start(OrderScreenAppDevice *device, bool reloaded) override;
+    void listedAfterStart(OrderScreenAppDevice *device) override;
     void describe(OrderScreenAppDevice *made, const QJsonObject &settings) const override;
     void markRemoved(OrderScreenAppDevice &device, qint64 now) const override;
     // Closing its socket raises nothing: the display cuts its signals as it goes.

@@ -2,6 +2,7 @@
 #include "core/exceptions/AppException.h"
 #include "env/AppEnv.h"
 #include "services/orderScreenApp/OrderScreenAppFactory.h"
+#include "support/HeldPool.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/TestSupport.h"
 
@@ -241,6 +242,33 @@ private Q_SLOTS:
         QCOMPARE(m_factory->data(m_factory->index(1), OrderScreenAppFactory::IsConnectedRole).toBool(), false);
         QTRY_VERIFY(failed.size() >= 2);
         QCOMPARE(queued().size(), 2);
+    }
+
+    // A new display that connects before its row is stored (the writes slow, every pool thread
+    // busy) is told connected once, as it is listed.
+    void connectedBeforeStoredIsToldOnceListed()
+    {
+        auto up = display(CustomerDisplayStandin::Mode::Accept);
+        QVERIFY(up);
+        QSignalSpy changed(m_factory.get(), &OrderScreenAppFactory::isConnectedChanged);
+        TestSupport::HeldPool pool;
+        QVERIFY(pool.hold());
+        auto done = m_factory->append({{"name", "Зал"}, {"ip_address", up->address().toString()}});
+        // Not listed yet: the registry holds it until its row is stored.
+        auto *unlisted = m_factory->findChild<OrderScreenAppDevice *>();
+        QVERIFY(unlisted);
+        QTRY_VERIFY_WITH_TIMEOUT(unlisted->isConnected(), 30000);
+        QCOMPARE(m_factory->rowCount(), 0);
+        pool.release();
+
+        QVERIFY(TestSupport::waitFor(done, 30000));
+        QCOMPARE(failureText(done), QString());
+        QCOMPARE(m_factory->rowCount(), 1);
+        QCOMPARE(m_factory->data(m_factory->index(0), OrderScreenAppFactory::IsConnectedRole).toBool(), true);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().first().value<OrderScreenAppDevice *>(), m_factory->at(0));
+        QVERIFY(TestSupport::settlePoolWork());
+        QCOMPARE(changed.size(), 1);
     }
 
     // A display whose row cannot be written is not listed and lets its connection go.

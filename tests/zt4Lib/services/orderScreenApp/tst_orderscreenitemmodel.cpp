@@ -2,12 +2,11 @@
 #include "services/logic/LogicService.h"
 #include "services/orderScreenApp/OrderScreenItem.h"
 #include "services/orderScreenApp/OrderScreenItemModel.h"
+#include "support/HeldPool.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/TestSupport.h"
 
-#include <QSemaphore>
 #include <QSignalSpy>
-#include <QThreadPool>
 #include <QTest>
 
 namespace {
@@ -322,21 +321,14 @@ private Q_SLOTS:
             QVERIFY(!addItem(6, 1, 40).isEmpty());
         QSignalSpy sent(m_feed.get(), &OrderScreenItemModel::sendItemsToClientApps);
         // Every pool thread held, so the first update's read ends only after the second update.
-        QThreadPool *pool = QThreadPool::globalInstance();
-        QSemaphore started;
-        QSemaphore release;
-        for (int i = 0; i < pool->maxThreadCount(); ++i)
-            pool->start([&started, &release] {
-                started.release();
-                release.acquire();
-            });
-        QVERIFY(started.tryAcquire(pool->maxThreadCount(), 30000));
+        TestSupport::HeldPool pool;
+        QVERIFY(pool.hold());
         m_feed->update();
         // The order is paid meanwhile: its empty object goes at once.
         setOrder(kOrder, QString(), true);
         m_feed->update();
         QCOMPARE(sent.size(), 1);
-        release.release(pool->maxThreadCount());
+        pool.release();
         QVERIFY(TestSupport::settlePoolWork());
         QCoreApplication::processEvents();
         QCOMPARE(sent.size(), 1);
