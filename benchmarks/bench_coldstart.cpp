@@ -157,11 +157,14 @@ int runChild(char **argv, const QByteArray &kind)
     // The application reads the back office's address from its command line.
     SilentHostArguments arguments(argv[0]);
 
-    // As the entry starts: its crash handler before the application object, its instance lock
-    // (the data folder made) taken while the faces' and the plugins' threads start and the engine is
-    // made, held before the core (counted from the engine); counted from the process's start.
-    if (application)
+    // As the entry starts: its heap's arenas limited and its crash handler before the application
+    // object, its instance lock (the data folder made) taken while the faces' and the plugins'
+    // threads start and the engine is made, held before the core (counted from the engine);
+    // counted from the process's start.
+    if (application) {
+        AppStart::limitHeapArenas();
         CrashDumpService::installHandler();
+    }
     QApplication app(arguments.count, arguments.values);
     prepareEntryApplication(app);
     std::optional<SingleApplication> guard;

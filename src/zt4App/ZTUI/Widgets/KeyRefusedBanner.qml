@@ -19,7 +19,7 @@ Rectangle {
         width: DpiSettings.scaling(24)
         height: width
         sourceSize: Qt.size(width, height)
-        source: "qrc:/icons/attention-orange.svg"
+        source: _banner.visible ? "qrc:/icons/attention-orange.svg" : ""
     }
 
     Text {
