@@ -33,11 +33,13 @@ inline quint16 silentLocalPort()
     return ntohs(address.sin_port);
 }
 
-// Whether Main's stack shows the login page.
+// Whether Main shows the login page.
 inline bool loginPageCurrent(QObject *root)
 {
+    // The login page shows before the page stack is made; once it is, it is the stack's top.
     QObject *stack = root->findChild<QObject *>(QStringLiteral("stackView"));
-    auto *current = stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
+    auto *current = stack ? stack->property("currentItem").value<QQuickItem *>()
+                          : root->findChild<QQuickItem *>(QStringLiteral("authpage"));
     return current && current->objectName() == QLatin1String("authpage") && current->isVisible();
 }
 

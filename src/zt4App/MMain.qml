@@ -59,6 +59,7 @@ ApplicationWindow {
             return !appCore.settingsPage.isEnabledEffects && _app.drawsShaderEffects
         })
         DpiSettings.parentWidth = Qt.binding(function () { return _app.width })
+        UiSettings.contentItem = _app.contentItem
         Theme.theme = Qt.binding(function () { return appCore.settingsPage.currentTheme })
         appCore.mainCompleted(_app)
         appCore.setWindowSize(_app.width, _app.height, DpiSettings.dpi, Screen.orientation)

@@ -1,18 +1,21 @@
 import QtQuick
-import QtQuick.Controls
 import zt4App
 
-ApplicationWindow {
+// The terminal's window. Its first frame is the login page, which needs none of Qt's controls; the
+// page stack and everything else come after it, loaded by their files.
+Window {
     id: _app
 
     // Only the entry pages and one working page are on the stack.
-    readonly property bool isOnlyInputPages: _stack.depth <= 4
+    readonly property bool isOnlyInputPages: _app.pageDepth <= 4
     // Nobody has passed the PIN page yet (or has locked the terminal).
-    readonly property bool isOnlyEntryPages: _stack.depth <= 3
+    readonly property bool isOnlyEntryPages: _app.pageDepth <= 3
+    // Before the stack is made the login page is the one page.
+    readonly property int pageDepth: _stackLoader.item ? _stackLoader.item.depth : 1
     property bool firstFrameShown: false
     // The software scene graph draws no shader effect, so a layer with one would come out empty.
     // GraphicsInfo attaches to items only: the window is asked through its content item.
-    property bool drawsShaderEffects: contentItem.GraphicsInfo.api !== GraphicsInfo.Software
+    property bool drawsShaderEffects: _content.GraphicsInfo.api !== GraphicsInfo.Software
 
     // The page menu's entries; only pages that exist are offered.
     readonly property var availablePages: [
@@ -58,6 +61,11 @@ ApplicationWindow {
                                        && _shiftLoader.item !== null && _ordersLoader.item !== null
                                        && _menuLoader.item !== null && _paymentLoader.item !== null
 
+    // The pages' stack, the login page at its foot, made at once if it is not yet.
+    function stack() {
+        return _app.built(_stackLoader)
+    }
+
     // What a loader holds, built at once if it is not yet.
     function built(loader) {
         loader.asynchronous = false
@@ -76,7 +84,8 @@ ApplicationWindow {
     function getExistingPage(page) {
         if (!page)
             return false
-        return _stack.find(function (item) { return item === page }) !== null
+        const stack = _stackLoader.item
+        return !!stack && stack.find(function (item) { return item === page }) !== null
     }
 
     // A page already on the stack is never offered, so the menu cannot push it twice.
@@ -93,13 +102,14 @@ ApplicationWindow {
         if (_app.isOnlyInputPages)
             _app.popTo(_blockLoader.item)
         else
-            _stack.pop()
+            _app.stack().pop()
     }
 
     // Pops down to the given page instance (it stays on top).
     function popTo(page) {
-        if (_stack.find(function (item) { return item === page }))
-            _stack.pop(page)
+        const stack = _app.stack()
+        if (stack.find(function (item) { return item === page }))
+            stack.pop(page)
     }
 
     // An order chosen while the stack is deeper than the entry pages and one working page.
@@ -109,44 +119,46 @@ ApplicationWindow {
     function openOrderFromDeepStack() {
         const orders = _app.page(_ordersLoader)
         const menu = _app.page(_menuLoader)
-        if (_stack.get(3) !== orders)
-            _stack.replace(_stack.get(3), [orders, menu])
-        else if (_stack.get(4) === menu)
-            _stack.pop(menu)
+        const stack = _app.stack()
+        if (stack.get(3) !== orders)
+            stack.replace(stack.get(3), [orders, menu])
+        else if (stack.get(4) === menu)
+            stack.pop(menu)
         else
-            _stack.replace(_stack.get(4), menu)
+            stack.replace(stack.get(4), menu)
     }
 
     // Clears the stack and pushes the entry pages without transition, then the working page.
     function rebuildWith(page) {
-        _stack.clear(StackView.Immediate)
-        _stack.push([_authPage, _app.page(_loadingLoader), _app.page(_blockLoader)], StackView.Immediate)
-        _stack.push(page, page === _shiftLoader.item ? StackView.Immediate : StackView.PushTransition)
+        const stack = _app.stack()
+        stack.clearNow()
+        stack.pushNow([_authPage, _app.page(_loadingLoader), _app.page(_blockLoader)])
+        stack.pushPage(page, page === _shiftLoader.item)
     }
 
     // Failures the core reports: one dialog per event over the page stack, gone once closed;
     // the main status dialog stays with the actions.
     function showError(title, message) {
-        const dialog = Utils.showErrorDialog(_stack, title, message)
+        const dialog = Utils.showErrorDialog(_app.stack(), title, message)
         dialog.objectName = "main.error_dialog"
         return dialog
     }
 
     // A question of the core: the answer goes back with the callback it came with.
     function showRequest(title, body, callback) {
-        const dialog = Utils.showQuestion(_stack, title, body, yes => appCore.approveRequest(yes, callback))
+        const dialog = Utils.showQuestion(_app.stack(), title, body, yes => appCore.approveRequest(yes, callback))
         dialog.objectName = "main.request_dialog"
         return dialog
     }
 
     // The header follows the page on top, the signed-in user and the connection; its presses move the stack.
     function bindHeader(header) {
-        const page = function () { return _stack.currentItem }
+        const page = function () { return _stackLoader.item ? _stackLoader.item.currentItem : null }
         header.objectName = "main.header"
         header.x = Qt.binding(function () { return DpiSettings.scaling(8) })
         header.y = Qt.binding(function () { return DpiSettings.scaling(8) })
         header.width = Qt.binding(function () { return _app.width - DpiSettings.scaling(16) })
-        header.visible = Qt.binding(function () { return _stack.depth > 3 })
+        header.visible = Qt.binding(function () { return _app.pageDepth > 3 })
         header.title = Qt.binding(function () {
             return page() && page().headerTitle !== undefined ? page().headerTitle : ""
         })
@@ -176,12 +188,12 @@ ApplicationWindow {
             _app.popTo(_blockLoader.item)
             appCore.dispatch("logout_user", {}, function () {})
         })
-        header.shiftsClicked.connect(function () { _stack.push(_app.page(_shiftLoader)) })
+        header.shiftsClicked.connect(function () { _app.stack().push(_app.page(_shiftLoader)) })
         header.supportClicked.connect(_app.openSupport)
         header.secretMenuCalled.connect(_app.openServiceMenu)
-        header.warehouseClicked.connect(function () { _stack.push(_app.built(_warehouseLoader)) })
-        header.financeClicked.connect(function () { _stack.push(_app.built(_financeLoader)) })
-        header.settingsClicked.connect(function () { _stack.push(_app.built(_settingsLoader)) })
+        header.warehouseClicked.connect(function () { _app.stack().push(_app.built(_warehouseLoader)) })
+        header.financeClicked.connect(function () { _app.stack().push(_app.built(_financeLoader)) })
+        header.settingsClicked.connect(function () { _app.stack().push(_app.built(_settingsLoader)) })
         header.returnOwed = Qt.binding(function () {
             return !!appCore.paidTwiceNotice && appCore.paidTwiceNotice.owedText !== ""
         })
@@ -215,6 +227,7 @@ ApplicationWindow {
     function buildTheRest() {
         if (!_app.firstFrameShown || !appCore.ready)
             return
+        _app.stack()
         for (const each of [_headerLoader, _loadingLoader, _blockLoader, _shiftLoader, _ordersLoader, _menuLoader,
                             _paymentLoader, _statusDialogLoader, _grantedDialogLoader, _notifyViewLoader,
                             _notifyPopupLoader])
@@ -232,7 +245,7 @@ ApplicationWindow {
     // keyboard switched on.
     function keyboardDialog() {
         if (!_keyboardLoader.item)
-            _keyboardLoader.setSource("ZTUI/UIKit/ZTKeyboardDialog.qml", { "backgroundItem": _app.contentItem })
+            _keyboardLoader.setSource("ZTUI/UIKit/ZTKeyboardDialog.qml", { "backgroundItem": _content })
         return _keyboardLoader.item
     }
 
@@ -242,7 +255,6 @@ ApplicationWindow {
     visible: true
     visibility: appCore.qmlEnv.isFullscreen ? Window.FullScreen : Window.AutomaticVisibility
     title: qsTr("ZENTOR TERMINAL V4")
-    font.family: "Onest"
     color: Theme.colorBackgroundMain
 
     onAvailablePagesChanged: updatePageMenu()
@@ -259,6 +271,7 @@ ApplicationWindow {
         UiSettings.visibleOrderTab = Qt.binding(function () { return !appCore.settingsPage.visibleOrderTab })
         UiSettings.winterDesign = Qt.binding(function () { return appCore.settingsPage.winterDesign })
         DpiSettings.parentWidth = Qt.binding(function () { return _app.width })
+        UiSettings.contentItem = _content
         Theme.theme = Qt.binding(function () { return appCore.settingsPage.currentTheme })
         _app.updatePageMenu()
         appCore.mainCompleted(_app)
@@ -275,6 +288,7 @@ ApplicationWindow {
         function onAfterAnimating() {
             _firstFrame.enabled = false
             Qt.callLater(function () {
+                _stackLoader.active = true
                 _app.firstFrameShown = true
                 _app.buildTheRest()
                 _app.letItSnow()
@@ -305,585 +319,612 @@ ApplicationWindow {
         }
     }
 
-    // The window's content ends above it while it shows, so it covers no control.
-    footer: KeyRefusedBanner {
+    // Along the window's foot; the pages end above it while it shows, so it covers no control.
+    KeyRefusedBanner {
+        id: _banner
+
         objectName: "main.key_refused_banner"
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: visible ? implicitHeight : 0
         visible: appCore.mqttSyncDBService.keyRefused
         text: appCore.mqttSyncDBService.keyRefusedText
     }
 
-    StackView {
-        id: _stack
+    // The pages, the dialogs and the notifications, above the banner: what a dialog's background blurs.
+    Item {
+        id: _content
 
-        objectName: "stackView"
-        anchors.fill: parent
-        initialItem: _authPage
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: _banner.top
 
-        onCurrentItemChanged: {
-            // Back on the order list, no order stays selected.
-            if (currentItem && currentItem === _ordersLoader.item)
-                appCore.dispatch("reset_selected_order", {}, function () {})
-            _app.updatePageMenu()
+        // The pages' stack, made once the login page is on the screen (at once when needed sooner).
+        Loader {
+            id: _stackLoader
+
+            anchors.fill: parent
+            active: false
+            asynchronous: true
+            source: "ZTUI/Shared/PageStack.qml"
+
+            onLoaded: item.pushNow(_authPage)
         }
-        // Back on the order list, once it has come in, the waiter is between orders: the script heap is
-        // collected there. Left to come when the heap is full, the collection (10 ms or more of the GUI
-        // thread) falls inside a tap, as the taps allocate most: the line's delegate, its bindings.
-        onBusyChanged: {
-            if (!busy && currentItem && currentItem === _ordersLoader.item)
-                gc()
-        }
-    }
 
-    // Shown over the working pages only (and never while it is being built). Built with the pages and
-    // loaded by its file, so that Main does not load the header's types before its first frame; what
-    // it shows is bound once it is built.
-    Loader {
-        id: _headerLoader
-
-        z: 1
-        visible: _stack.depth > 3
-        active: false
-        asynchronous: true
-        source: "ZTUI/Widgets/HeaderWidget.qml"
-
-        onLoaded: {
-            _app.bindHeader(item)
-            _app.updatePageMenu()
-        }
-    }
-
-    AuthPage {
-        id: _authPage
-
-        visible: false
-        enabled: visible
-        onSigned: _stack.push(_app.page(_loadingLoader))
-        onSecretMenuCalled: _app.openServiceMenu()
-    }
-
-    PageLoader {
-        id: _loadingLoader
-
-        source: "ZTUI/Pages/LoadingPage.qml"
-    }
-
-    PageLoader {
-        id: _blockLoader
-
-        source: "ZTUI/Pages/BlockPage.qml"
-    }
-
-    PageLoader {
-        id: _shiftLoader
-
-        source: "ZTUI/Pages/ShiftPage/ShiftPage.qml"
-    }
-
-    PageLoader {
-        id: _ordersLoader
-
-        source: "ZTUI/Pages/OrdersPage/OrdersPage.qml"
-    }
-
-    PageLoader {
-        id: _menuLoader
-
-        source: "ZTUI/Pages/MenuPage/MenuPage.qml"
-    }
-
-    PageLoader {
-        id: _paymentLoader
-
-        source: "ZTUI/Pages/PaymentPage/PaymentPage.qml"
-    }
-
-    PageLoader {
-        id: _warehouseLoader
-
-        source: "ZTUI/Pages/WarehousePage/WarehousePage.qml"
-    }
-
-    PageLoader {
-        id: _returnLoader
-
-        source: "ZTUI/Pages/ReturnOrderPage/ReturnOrderPage.qml"
-    }
-
-    PageLoader {
-        id: _financeLoader
-
-        source: "ZTUI/Pages/FinancePage/FinancePage.qml"
-    }
-
-    PageLoader {
-        id: _settingsLoader
-
-        source: "ZTUI/Pages/SettingsPage/SettingsPage.qml"
-    }
-
-    // Built when the menu page first asks for it; the client action finds it there by its name.
-    PageLoader {
-        id: _clientLoader
-
-        source: "ZTUI/Pages/ClientPage/ClientPage.qml"
-    }
-
-    // What the pages raise; only Main changes the stack.
-    Connections {
-        target: _loadingLoader.item
-
-        function onDbSynced() {
-            _stack.push(_app.page(_blockLoader))
-        }
-        function onSupportClicked() {
-            _app.openSupport()
-        }
-    }
-
-    Connections {
-        target: _blockLoader.item
-
-        function onUserSigned() {
-            _stack.push(_app.page(appCore.qmlEnv.generalShiftIsOpened ? _ordersLoader : _shiftLoader))
-        }
-        function onSupportClicked() {
-            _app.openSupport()
-        }
-    }
-
-    // The window answers the support buttons of the loading and PIN pages.
-    Binding {
-        target: _loadingLoader.item
-        property: "supportAvailable"
-        value: true
-        when: _loadingLoader.item !== null
-    }
-
-    Binding {
-        target: _blockLoader.item
-        property: "supportAvailable"
-        value: true
-        when: _blockLoader.item !== null
-    }
-
-    Connections {
-        target: _shiftLoader.item
-
-        function onShiftOpened() {
-            _app.rebuildWith(_app.page(_ordersLoader))
-        }
-        function onGeneralShiftClosed() {
-            _app.rebuildWith(_app.page(_shiftLoader))
-        }
-        function onBackClicked() {
-            _app.back()
-        }
-    }
-
-    Connections {
-        target: _ordersLoader.item
-
-        function onOrderClicked() {
-            if (_app.isOnlyInputPages)
-                _stack.push(_app.page(_menuLoader))
-            else
-                _app.openOrderFromDeepStack()
-        }
-    }
-
-    // The return page, for the paid order the orders page chose; left once nothing is left to return.
-    Connections {
-        target: _ordersLoader.item
-
-        function onReturnOrderClicked() {
-            _stack.push(_app.built(_returnLoader))
-        }
-    }
-
-    Connections {
-        target: _returnLoader.item
-
-        function onReturnFinished() {
-            _app.popTo(_ordersLoader.item)
-        }
-    }
-
-    Connections {
-        target: _menuLoader.item
-
-        function onPaymentClicked() {
-            _stack.push(_app.page(_paymentLoader))
-        }
-        function onOrdersEnded() {
-            _stack.pop()
-        }
-    }
-
-    // The guests page over the menu page: left once a guest is chosen or the user cancels.
-    Connections {
-        target: _menuLoader.item
-
-        function onClientPageClicked() {
-            _stack.push(_app.built(_clientLoader))
-        }
-    }
-
-    Connections {
-        target: _clientLoader.item
-
-        function onClientSelected() {
-            _stack.pop()
-        }
-        function onCancelClicked() {
-            _stack.pop()
-        }
-    }
-
-    Connections {
-        target: _paymentLoader.item
-
-        function onPaymentFinished() {
-            _app.popTo(_ordersLoader.item)
-        }
-    }
-
-    // The window's dialogs and notifications, built with the pages (at once when needed sooner) and
-    // loaded by their files, so that Main does not load their types before its first frame.
-    Loader {
-        id: _statusDialogLoader
-
-        active: false
-        asynchronous: true
-        source: "ZTUI/UIKit/StatusDialog.qml"
-
-        onLoaded: {
-            const dialog = item
-            dialog.objectName = "main.status_dialog"
-            dialog.visibleCancel = false
-            dialog.accepted.connect(dialog.close)
-            dialog.rejected.connect(dialog.close)
-        }
-    }
-
-    // A bill paid on two terminals, on screen until the cashier acknowledges it; one whose payment
-    // taken here is still to be given back opens again from the header.
-    Loader {
-        id: _paidTwiceDialogLoader
-
-        active: appCore.ready && !!appCore.paidTwiceNotice
-                && (appCore.paidTwiceNotice.text !== "" || appCore.paidTwiceNotice.owedText !== "")
-        source: "ZTUI/Features/PaidTwiceDialog.qml"
-
-        onLoaded: item.notice = appCore.paidTwiceNotice
-    }
-
-    // A register document two receipts hold, on screen until the cashier acknowledges it.
-    Loader {
-        id: _sharedDocumentDialogLoader
-
-        active: appCore.ready && !!appCore.sharedDocumentNotice && appCore.sharedDocumentNotice.text !== ""
-        source: "ZTUI/Features/SharedDocumentDialog.qml"
-
-        onLoaded: item.notice = appCore.sharedDocumentNotice
-    }
-
-    // A sale added after a payment, made an order of its own, on screen until the cashier has read of it.
-    Loader {
-        id: _lateOrderDialogLoader
-
-        active: appCore.ready && !!appCore.lateOrderNotice && appCore.lateOrderNotice.text !== ""
-        source: "ZTUI/Features/LateOrderDialog.qml"
-
-        onLoaded: item.notice = appCore.lateOrderNotice
-    }
-
-    // Another user's PIN approves an operation the signed-in user may do only with it.
-    Loader {
-        id: _grantedDialogLoader
-
-        active: false
-        asynchronous: true
-        source: "ZTUI/Features/GrantedDialog.qml"
-
-        onLoaded: {
-            const dialog = item
-            dialog.objectName = "main.granted_dialog"
-            dialog.pinInputed.connect(function (pin) {
-                if (appCore.userAccessService && appCore.userAccessService.pinCodeAccess(pin)) {
-                    dialog.close()
-                } else {
-                    dialog.errorText = appCore.userAccessService && appCore.userAccessService.pinRefusal
-                            ? appCore.userAccessService.pinRefusal : qsTr("Неверный пин")
-                    dialog.errorCode()
-                }
-            })
-            dialog.rejectClicked.connect(function () {
-                if (appCore.userAccessService)
-                    appCore.userAccessService.reject()
-                dialog.close()
-            })
-        }
-    }
-
-    Connections {
-        target: appCore.userAccessService
-
-        function onRequestAccess() {
-            const dialog = _app.built(_grantedDialogLoader)
-            dialog.clear()
-            dialog.open()
-        }
-        // Its question is gone (the operation ended): no PIN is awaited any more.
-        function onAccessSettled() {
-            if (_grantedDialogLoader.item)
-                _grantedDialogLoader.item.close()
-        }
-    }
-
-    Loader {
-        id: _notifyViewLoader
-
-        // Under the header at its right; on the entry pages, whose panel (the PIN pad's) takes the
-        // right side, in the empty top left corner, so no card lies over a key.
-        x: _app.isOnlyEntryPages ? DpiSettings.scaling(8) : _app.width - width - DpiSettings.scaling(8)
-        y: _app.isOnlyEntryPages ? DpiSettings.scaling(8) : DpiSettings.scaling(72)
-        z: 2
-        visible: !(_notifyPopupLoader.item && _notifyPopupLoader.item.visible)
-        active: false
-        asynchronous: true
-        source: "ZTUI/UIKit/NotifyView.qml"
-
-        onLoaded: {
-            const view = item
-            view.objectName = "main.notify_view"
-            // As high as its cards, the window at most.
-            view.height = Qt.binding(function () {
-                return view.contentHeight > _app.contentItem.height - DpiSettings.scaling(100) ? _app.contentItem.height
-                                                                                               : view.contentHeight
-            })
-        }
-    }
-
-    // Fills the window, so that the popup takes its height from the window as declared in it.
-    Loader {
-        id: _notifyPopupLoader
-
-        anchors.fill: parent
-        active: false
-        asynchronous: true
-        source: "ZTUI/UIKit/NotifyPopup.qml"
-
-        onLoaded: {
-            const popup = item
-            popup.objectName = "main.notify_popup"
-            popup.x = Qt.binding(function () { return _app.width - popup.width - DpiSettings.scaling(8) })
-            popup.y = Qt.binding(function () { return DpiSettings.scaling(72) })
-        }
-    }
-
-    Connections {
-        target: appCore
-
-        function onError(title, message) {
-            _app.showError(title, message)
-        }
-        function onRequest(title, body, callback) {
-            _app.showRequest(title, body, callback)
-        }
-        function onPush(type, message) {
-            _app.notify(type, message)
-        }
-    }
-
-    Loader {
-        id: _keyboardLoader
-
-        objectName: "main.keyboard_loader"
-    }
-
-    // The time to the next exchange runs on the header's connection popup.
-    Connections {
-        target: appCore.syncDBService
-
-        function onTimeout(ms) {
-            _app.built(_headerLoader).startTimeout(ms)
-        }
-    }
-
-    // The general shift opened or closed here or on another terminal of the point. Only a
-    // signed-in user's working pages are rebuilt: on the entry pages a rebuild would skip the
-    // sign-in and the PIN, and the PIN page reads the shift's state when the user signs in.
-    Connections {
-        target: appCore.mqttSyncDBService
-
-        function onGeneralShiftOpen() {
-            if (!_app.isOnlyEntryPages)
-                _app.rebuildWith(_app.page(_ordersLoader))
-        }
-        function onGenerealShiftClose() {
-            if (!_app.isOnlyEntryPages)
-                _app.rebuildWith(_app.page(_shiftLoader))
-        }
-    }
-
-    // Remote support: the frame over everything while the engineer watches, and the dialog that
-    // shows how the start goes. Built with the first status, loaded by their files.
-    Loader {
-        id: _remoteBorderLoader
-
-        anchors.fill: parent
-        z: 10000
-        visible: false
-        active: false
-        source: "ZTUI/UIKit/RemoteBorder.qml"
-
-        onLoaded: {
-            item.objectName = "main.remote_border"
-            item.closeClicked.connect(function () { appCore.remoteControlService.stop() })
-        }
-    }
-
-    // The one support panel of the window, built when first asked for. Deleting the local data
-    // needs the user's right first, then the panel's timed confirmation.
-    Loader {
-        id: _supportDialogLoader
-
-        active: false
-        source: "ZTUI/Widgets/SupportDialog.qml"
-
-        onLoaded: {
-            const dialog = item
-            const auth = function () { return appCore.authPage }
-            dialog.backgroundItem = _app.contentItem
-            dialog.networkInfo = Qt.binding(function () { return auth() ? auth().networkInfo : [] })
-            dialog.pointName = Qt.binding(function () { return auth() ? auth().pointName : "" })
-            dialog.terminalName = Qt.binding(function () { return auth() ? auth().terminalName : "" })
-            dialog.domain = Qt.binding(function () { return auth() ? auth().domain : "" })
-            dialog.partner = Qt.binding(function () { return auth() ? auth().partner : "" })
-            dialog.email = Qt.binding(function () { return auth() ? auth().email : "" })
-            dialog.versioName = Qt.binding(function () { return auth() ? auth().longVersionString : "" })
-            dialog.supportPhone = Qt.binding(function () { return auth() ? auth().supportPhone : "" })
-            dialog.visibleRemoveButton = Qt.binding(function () { return auth() ? auth().userAccessRemoveDb : false })
-            dialog.visibleExitButton = Qt.binding(function () { return auth() ? auth().userAccessExitFromApp : false })
-            dialog.enableRemote = Qt.binding(function () {
-                return !(appCore.remoteControlService && appCore.remoteControlService.isConnected)
-            })
-            // Opened by the service's statuses also while the panel itself is closed.
-            dialog.remoteDialog.parent = _app.Overlay.overlay
-            dialog.remoteDialog.objectName = "main.remote_control_dialog"
-            dialog.openRemoveDialogClicked.connect(function () {
-                appCore.userAccessService.can("remove_db", function (error) {
-                    if (!error)
-                        dialog.openAnswerDialog()
-                    else if (typeof error === "string" && error !== "")
-                        _app.showError(error, "")
-                })
-            })
-            // A failed deletion shows why and leaves the panel and the pages where they are.
-            dialog.allStopAndRemove.connect(function () {
-                appCore.dispatch("remove_db", {}, function (error, description) {
-                    if (error) {
-                        _app.showError(String(error), description === undefined || description === null ? ""
-                                                                                                        : String(description))
-                        return
-                    }
-                    dialog.close()
-                    _app.popTo(_authPage)
-                })
-            })
-            dialog.remoteClicked.connect(function () { appCore.remoteControlService.start() })
-            dialog.remoteDialogClosed.connect(function () { appCore.remoteControlService.stop() })
-        }
-    }
-
-    // The one service menu of the window, built when first asked for. Its deletion of the local
-    // data returns to the login page, whatever the stack held.
-    Loader {
-        id: _serviceMenuLoader
-
-        active: false
-        source: "ZTUI/Pages/SecretMenuDialog.qml"
-
-        onLoaded: {
-            const dialog = item
-            dialog.backgroundItem = _app.contentItem
-            dialog.showErrorDialog.connect(_app.showError)
-            dialog.showSuccessDialog.connect(function (text, subtext) {
-                Utils.showSuccessDialog(_stack, text, subtext).objectName = "main.success_dialog"
-            })
-            dialog.dbRemoved.connect(function () { _app.popTo(_authPage) })
-        }
-    }
-
-    // The winter snow, made when the winter design is first switched on; it stops moving a while
-    // after the design is switched off.
-    Loader {
-        id: _snowLoader
-
-        objectName: "main.snow_loader"
-        anchors.fill: parent
-        z: 10000
-        active: false
-        asynchronous: true
-        source: "ZTUI/Features/SnowLayer.qml"
-
-        onLoaded: {
-            item.objectName = "main.snow"
-            item.active = Qt.binding(function () { return UiSettings.winterDesign })
-        }
-    }
-
-    Connections {
-        target: UiSettings
-
-        function onWinterDesignChanged() {
-            _app.letItSnow()
-        }
-    }
-
-    Connections {
-        target: appCore.remoteControlService
-
-        function onChangeStatus(status, data) {
-            const border = _app.built(_remoteBorderLoader)
-            const dialog = _app.built(_supportDialogLoader).remoteDialog
-            switch (status) {
-            case "start":
-                dialog.setStatus(status, data)
-                dialog.open()
-                break
-            case "error_start":
-                dialog.setStatus(status, data)
-                break
-            case "wait_connect_receiver":
-                dialog.setStatus(status, data)
-                border.code = data === undefined || data === null ? "" : String(data)
-                break
-            case "video_receiver_connected":
-                _remoteBorderLoader.visible = true
-                dialog.close()
-                break
-            case "video_receiver_disconnected":
-                _remoteBorderLoader.visible = true
-                dialog.close()
-                break
-            case "event_receiver_connected":
-                border.cursorVisible = true
-                break
-            case "event_receiver_disconnected":
-                border.cursorVisible = false
-                break
-            case "stop":
-                _remoteBorderLoader.visible = false
-                border.cursorVisible = false
-                dialog.close()
-                break
+        Connections {
+            target: _stackLoader.item
+
+            function onCurrentItemChanged() {
+                const current = _stackLoader.item.currentItem
+                // Back on the order list, no order stays selected.
+                if (current && current === _ordersLoader.item)
+                    appCore.dispatch("reset_selected_order", {}, function () {})
+                _app.updatePageMenu()
+            }
+            // Back on the order list, once it has come in, the waiter is between orders: the script heap is
+            // collected there. Left to come when the heap is full, the collection (10 ms or more of the GUI
+            // thread) falls inside a tap, as the taps allocate most: the line's delegate, its bindings.
+            function onBusyChanged() {
+                const stack = _stackLoader.item
+                if (!stack.busy && stack.currentItem && stack.currentItem === _ordersLoader.item)
+                    gc()
             }
         }
-        function onRemoteMouseMove(p) {
-            const border = _app.built(_remoteBorderLoader)
-            border.cursorX = p.x
-            border.cursorY = p.y
+
+        // Shown over the working pages only (and never while it is being built). Built with the pages and
+        // loaded by its file, so that Main does not load the header's types before its first frame; what
+        // it shows is bound once it is built.
+        Loader {
+            id: _headerLoader
+
+            z: 1
+            visible: _app.pageDepth > 3
+            active: false
+            asynchronous: true
+            source: "ZTUI/Widgets/HeaderWidget.qml"
+
+            onLoaded: {
+                _app.bindHeader(item)
+                _app.updatePageMenu()
+            }
+        }
+
+        // The first frame, before the stack is made; the stack's first page once it is.
+        AuthPage {
+            id: _authPage
+
+            width: _content.width
+            height: _content.height
+            enabled: visible
+            onSigned: _app.stack().push(_app.page(_loadingLoader))
+            onSecretMenuCalled: _app.openServiceMenu()
+        }
+
+        PageLoader {
+            id: _loadingLoader
+
+            source: "ZTUI/Pages/LoadingPage.qml"
+        }
+
+        PageLoader {
+            id: _blockLoader
+
+            source: "ZTUI/Pages/BlockPage.qml"
+        }
+
+        PageLoader {
+            id: _shiftLoader
+
+            source: "ZTUI/Pages/ShiftPage/ShiftPage.qml"
+        }
+
+        PageLoader {
+            id: _ordersLoader
+
+            source: "ZTUI/Pages/OrdersPage/OrdersPage.qml"
+        }
+
+        PageLoader {
+            id: _menuLoader
+
+            source: "ZTUI/Pages/MenuPage/MenuPage.qml"
+        }
+
+        PageLoader {
+            id: _paymentLoader
+
+            source: "ZTUI/Pages/PaymentPage/PaymentPage.qml"
+        }
+
+        PageLoader {
+            id: _warehouseLoader
+
+            source: "ZTUI/Pages/WarehousePage/WarehousePage.qml"
+        }
+
+        PageLoader {
+            id: _returnLoader
+
+            source: "ZTUI/Pages/ReturnOrderPage/ReturnOrderPage.qml"
+        }
+
+        PageLoader {
+            id: _financeLoader
+
+            source: "ZTUI/Pages/FinancePage/FinancePage.qml"
+        }
+
+        PageLoader {
+            id: _settingsLoader
+
+            source: "ZTUI/Pages/SettingsPage/SettingsPage.qml"
+        }
+
+        // Built when the menu page first asks for it; the client action finds it there by its name.
+        PageLoader {
+            id: _clientLoader
+
+            source: "ZTUI/Pages/ClientPage/ClientPage.qml"
+        }
+
+        // What the pages raise; only Main changes the stack.
+        Connections {
+            target: _loadingLoader.item
+
+            function onDbSynced() {
+                _app.stack().push(_app.page(_blockLoader))
+            }
+            function onSupportClicked() {
+                _app.openSupport()
+            }
+        }
+
+        Connections {
+            target: _blockLoader.item
+
+            function onUserSigned() {
+                _app.stack().push(_app.page(appCore.qmlEnv.generalShiftIsOpened ? _ordersLoader : _shiftLoader))
+            }
+            function onSupportClicked() {
+                _app.openSupport()
+            }
+        }
+
+        // The window answers the support buttons of the loading and PIN pages.
+        Binding {
+            target: _loadingLoader.item
+            property: "supportAvailable"
+            value: true
+            when: _loadingLoader.item !== null
+        }
+
+        Binding {
+            target: _blockLoader.item
+            property: "supportAvailable"
+            value: true
+            when: _blockLoader.item !== null
+        }
+
+        Connections {
+            target: _shiftLoader.item
+
+            function onShiftOpened() {
+                _app.rebuildWith(_app.page(_ordersLoader))
+            }
+            function onGeneralShiftClosed() {
+                _app.rebuildWith(_app.page(_shiftLoader))
+            }
+            function onBackClicked() {
+                _app.back()
+            }
+        }
+
+        Connections {
+            target: _ordersLoader.item
+
+            function onOrderClicked() {
+                if (_app.isOnlyInputPages)
+                    _app.stack().push(_app.page(_menuLoader))
+                else
+                    _app.openOrderFromDeepStack()
+            }
+        }
+
+        // The return page, for the paid order the orders page chose; left once nothing is left to return.
+        Connections {
+            target: _ordersLoader.item
+
+            function onReturnOrderClicked() {
+                _app.stack().push(_app.built(_returnLoader))
+            }
+        }
+
+        Connections {
+            target: _returnLoader.item
+
+            function onReturnFinished() {
+                _app.popTo(_ordersLoader.item)
+            }
+        }
+
+        Connections {
+            target: _menuLoader.item
+
+            function onPaymentClicked() {
+                _app.stack().push(_app.page(_paymentLoader))
+            }
+            function onOrdersEnded() {
+                _app.stack().pop()
+            }
+        }
+
+        // The guests page over the menu page: left once a guest is chosen or the user cancels.
+        Connections {
+            target: _menuLoader.item
+
+            function onClientPageClicked() {
+                _app.stack().push(_app.built(_clientLoader))
+            }
+        }
+
+        Connections {
+            target: _clientLoader.item
+
+            function onClientSelected() {
+                _app.stack().pop()
+            }
+            function onCancelClicked() {
+                _app.stack().pop()
+            }
+        }
+
+        Connections {
+            target: _paymentLoader.item
+
+            function onPaymentFinished() {
+                _app.popTo(_ordersLoader.item)
+            }
+        }
+
+        // The window's dialogs and notifications, built with the pages (at once when needed sooner) and
+        // loaded by their files, so that Main does not load their types before its first frame.
+        Loader {
+            id: _statusDialogLoader
+
+            active: false
+            asynchronous: true
+            source: "ZTUI/UIKit/StatusDialog.qml"
+
+            onLoaded: {
+                const dialog = item
+                dialog.objectName = "main.status_dialog"
+                dialog.visibleCancel = false
+                dialog.accepted.connect(dialog.close)
+                dialog.rejected.connect(dialog.close)
+            }
+        }
+
+        // A bill paid on two terminals, on screen until the cashier acknowledges it; one whose payment
+        // taken here is still to be given back opens again from the header.
+        Loader {
+            id: _paidTwiceDialogLoader
+
+            active: appCore.ready && !!appCore.paidTwiceNotice
+                    && (appCore.paidTwiceNotice.text !== "" || appCore.paidTwiceNotice.owedText !== "")
+            source: "ZTUI/Features/PaidTwiceDialog.qml"
+
+            onLoaded: item.notice = appCore.paidTwiceNotice
+        }
+
+        // A register document two receipts hold, on screen until the cashier acknowledges it.
+        Loader {
+            id: _sharedDocumentDialogLoader
+
+            active: appCore.ready && !!appCore.sharedDocumentNotice && appCore.sharedDocumentNotice.text !== ""
+            source: "ZTUI/Features/SharedDocumentDialog.qml"
+
+            onLoaded: item.notice = appCore.sharedDocumentNotice
+        }
+
+        // A sale added after a payment, made an order of its own, on screen until the cashier has read of it.
+        Loader {
+            id: _lateOrderDialogLoader
+
+            active: appCore.ready && !!appCore.lateOrderNotice && appCore.lateOrderNotice.text !== ""
+            source: "ZTUI/Features/LateOrderDialog.qml"
+
+            onLoaded: item.notice = appCore.lateOrderNotice
+        }
+
+        // Another user's PIN approves an operation the signed-in user may do only with it.
+        Loader {
+            id: _grantedDialogLoader
+
+            active: false
+            asynchronous: true
+            source: "ZTUI/Features/GrantedDialog.qml"
+
+            onLoaded: {
+                const dialog = item
+                dialog.objectName = "main.granted_dialog"
+                dialog.pinInputed.connect(function (pin) {
+                    if (appCore.userAccessService && appCore.userAccessService.pinCodeAccess(pin)) {
+                        dialog.close()
+                    } else {
+                        dialog.errorText = appCore.userAccessService && appCore.userAccessService.pinRefusal
+                                ? appCore.userAccessService.pinRefusal : qsTr("Неверный пин")
+                        dialog.errorCode()
+                    }
+                })
+                dialog.rejectClicked.connect(function () {
+                    if (appCore.userAccessService)
+                        appCore.userAccessService.reject()
+                    dialog.close()
+                })
+            }
+        }
+
+        Connections {
+            target: appCore.userAccessService
+
+            function onRequestAccess() {
+                const dialog = _app.built(_grantedDialogLoader)
+                dialog.clear()
+                dialog.open()
+            }
+            // Its question is gone (the operation ended): no PIN is awaited any more.
+            function onAccessSettled() {
+                if (_grantedDialogLoader.item)
+                    _grantedDialogLoader.item.close()
+            }
+        }
+
+        Loader {
+            id: _notifyViewLoader
+
+            // Under the header at its right; on the entry pages, whose panel (the PIN pad's) takes the
+            // right side, in the empty top left corner, so no card lies over a key.
+            x: _app.isOnlyEntryPages ? DpiSettings.scaling(8) : _app.width - width - DpiSettings.scaling(8)
+            y: _app.isOnlyEntryPages ? DpiSettings.scaling(8) : DpiSettings.scaling(72)
+            z: 2
+            visible: !(_notifyPopupLoader.item && _notifyPopupLoader.item.visible)
+            active: false
+            asynchronous: true
+            source: "ZTUI/UIKit/NotifyView.qml"
+
+            onLoaded: {
+                const view = item
+                view.objectName = "main.notify_view"
+                // As high as its cards, the window at most.
+                view.height = Qt.binding(function () {
+                    return view.contentHeight > _content.height - DpiSettings.scaling(100) ? _content.height
+                                                                                           : view.contentHeight
+                })
+            }
+        }
+
+        // Fills the window, so that the popup takes its height from the window as declared in it.
+        Loader {
+            id: _notifyPopupLoader
+
+            anchors.fill: parent
+            active: false
+            asynchronous: true
+            source: "ZTUI/UIKit/NotifyPopup.qml"
+
+            onLoaded: {
+                const popup = item
+                popup.objectName = "main.notify_popup"
+                popup.x = Qt.binding(function () { return _app.width - popup.width - DpiSettings.scaling(8) })
+                popup.y = Qt.binding(function () { return DpiSettings.scaling(72) })
+            }
+        }
+
+        Connections {
+            target: appCore
+
+            function onError(title, message) {
+                _app.showError(title, message)
+            }
+            function onRequest(title, body, callback) {
+                _app.showRequest(title, body, callback)
+            }
+            function onPush(type, message) {
+                _app.notify(type, message)
+            }
+        }
+
+        Loader {
+            id: _keyboardLoader
+
+            objectName: "main.keyboard_loader"
+        }
+
+        // The time to the next exchange runs on the header's connection popup.
+        Connections {
+            target: appCore.syncDBService
+
+            function onTimeout(ms) {
+                _app.built(_headerLoader).startTimeout(ms)
+            }
+        }
+
+        // The general shift opened or closed here or on another terminal of the point. Only a
+        // signed-in user's working pages are rebuilt: on the entry pages a rebuild would skip the
+        // sign-in and the PIN, and the PIN page reads the shift's state when the user signs in.
+        Connections {
+            target: appCore.mqttSyncDBService
+
+            function onGeneralShiftOpen() {
+                if (!_app.isOnlyEntryPages)
+                    _app.rebuildWith(_app.page(_ordersLoader))
+            }
+            function onGenerealShiftClose() {
+                if (!_app.isOnlyEntryPages)
+                    _app.rebuildWith(_app.page(_shiftLoader))
+            }
+        }
+
+        // Remote support: the frame over everything while the engineer watches, and the dialog that
+        // shows how the start goes. Built with the first status, loaded by their files.
+        Loader {
+            id: _remoteBorderLoader
+
+            anchors.fill: parent
+            z: 10000
+            visible: false
+            active: false
+            source: "ZTUI/UIKit/RemoteBorder.qml"
+
+            onLoaded: {
+                item.objectName = "main.remote_border"
+                item.closeClicked.connect(function () { appCore.remoteControlService.stop() })
+            }
+        }
+
+        // The one support panel of the window, built when first asked for. Deleting the local data
+        // needs the user's right first, then the panel's timed confirmation.
+        Loader {
+            id: _supportDialogLoader
+
+            active: false
+            source: "ZTUI/Widgets/SupportDialog.qml"
+
+            onLoaded: {
+                const dialog = item
+                const auth = function () { return appCore.authPage }
+                dialog.backgroundItem = _content
+                dialog.networkInfo = Qt.binding(function () { return auth() ? auth().networkInfo : [] })
+                dialog.pointName = Qt.binding(function () { return auth() ? auth().pointName : "" })
+                dialog.terminalName = Qt.binding(function () { return auth() ? auth().terminalName : "" })
+                dialog.domain = Qt.binding(function () { return auth() ? auth().domain : "" })
+                dialog.partner = Qt.binding(function () { return auth() ? auth().partner : "" })
+                dialog.email = Qt.binding(function () { return auth() ? auth().email : "" })
+                dialog.versioName = Qt.binding(function () { return auth() ? auth().longVersionString : "" })
+                dialog.supportPhone = Qt.binding(function () { return auth() ? auth().supportPhone : "" })
+                dialog.visibleRemoveButton = Qt.binding(function () { return auth() ? auth().userAccessRemoveDb : false })
+                dialog.visibleExitButton = Qt.binding(function () { return auth() ? auth().userAccessExitFromApp : false })
+                dialog.enableRemote = Qt.binding(function () {
+                    return !(appCore.remoteControlService && appCore.remoteControlService.isConnected)
+                })
+                // Opened by the service's statuses also while the panel itself is closed.
+                dialog.remoteDialog.parent = _app.stack().overlay
+                dialog.remoteDialog.objectName = "main.remote_control_dialog"
+                dialog.openRemoveDialogClicked.connect(function () {
+                    appCore.userAccessService.can("remove_db", function (error) {
+                        if (!error)
+                            dialog.openAnswerDialog()
+                        else if (typeof error === "string" && error !== "")
+                            _app.showError(error, "")
+                    })
+                })
+                // A failed deletion shows why and leaves the panel and the pages where they are.
+                dialog.allStopAndRemove.connect(function () {
+                    appCore.dispatch("remove_db", {}, function (error, description) {
+                        if (error) {
+                            _app.showError(String(error), description === undefined || description === null ? ""
+                                                                                                            : String(description))
+                            return
+                        }
+                        dialog.close()
+                        _app.popTo(_authPage)
+                    })
+                })
+                dialog.remoteClicked.connect(function () { appCore.remoteControlService.start() })
+                dialog.remoteDialogClosed.connect(function () { appCore.remoteControlService.stop() })
+            }
+        }
+
+        // The one service menu of the window, built when first asked for. Its deletion of the local
+        // data returns to the login page, whatever the stack held.
+        Loader {
+            id: _serviceMenuLoader
+
+            active: false
+            source: "ZTUI/Pages/SecretMenuDialog.qml"
+
+            onLoaded: {
+                const dialog = item
+                dialog.backgroundItem = _content
+                dialog.showErrorDialog.connect(_app.showError)
+                dialog.showSuccessDialog.connect(function (text, subtext) {
+                    Utils.showSuccessDialog(_app.stack(), text, subtext).objectName = "main.success_dialog"
+                })
+                dialog.dbRemoved.connect(function () { _app.popTo(_authPage) })
+            }
+        }
+
+        // The winter snow, made when the winter design is first switched on; it stops moving a while
+        // after the design is switched off.
+        Loader {
+            id: _snowLoader
+
+            objectName: "main.snow_loader"
+            anchors.fill: parent
+            z: 10000
+            active: false
+            asynchronous: true
+            source: "ZTUI/Features/SnowLayer.qml"
+
+            onLoaded: {
+                item.objectName = "main.snow"
+                item.active = Qt.binding(function () { return UiSettings.winterDesign })
+            }
+        }
+
+        Connections {
+            target: UiSettings
+
+            function onWinterDesignChanged() {
+                _app.letItSnow()
+            }
+        }
+
+        Connections {
+            target: appCore.remoteControlService
+
+            function onChangeStatus(status, data) {
+                const border = _app.built(_remoteBorderLoader)
+                const dialog = _app.built(_supportDialogLoader).remoteDialog
+                switch (status) {
+                case "start":
+                    dialog.setStatus(status, data)
+                    dialog.open()
+                    break
+                case "error_start":
+                    dialog.setStatus(status, data)
+                    break
+                case "wait_connect_receiver":
+                    dialog.setStatus(status, data)
+                    border.code = data === undefined || data === null ? "" : String(data)
+                    break
+                case "video_receiver_connected":
+                    _remoteBorderLoader.visible = true
+                    dialog.close()
+                    break
+                case "video_receiver_disconnected":
+                    _remoteBorderLoader.visible = true
+                    dialog.close()
+                    break
+                case "event_receiver_connected":
+                    border.cursorVisible = true
+                    break
+                case "event_receiver_disconnected":
+                    border.cursorVisible = false
+                    break
+                case "stop":
+                    _remoteBorderLoader.visible = false
+                    border.cursorVisible = false
+                    dialog.close()
+                    break
+                }
+            }
+            function onRemoteMouseMove(p) {
+                const border = _app.built(_remoteBorderLoader)
+                border.cursorX = p.x
+                border.cursorY = p.y
+            }
         }
     }
 }

@@ -14,8 +14,6 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImageReader>
-#include <QLibrary>
-#include <QLibraryInfo>
 #include <QPainter>
 #include <QTextLayout>
 #include <QQmlApplicationEngine>
@@ -45,30 +43,10 @@ QThread *locking = nullptr;
 bool locked = false;
 // The thread registering the faces, from beginInterfaceFont() to useInterfaceFont().
 QThread *registering = nullptr;
-// The thread loading plugins, from beginPlugins() to awaitPlugins().
+// The thread loading the image format plugins, from beginPlugins() to awaitPlugins().
 QThread *loadingPlugins = nullptr;
 // The window's component, compiled asynchronously from beginWindowLoad() to endWindowLoad().
 QQmlComponent *windowLoad = nullptr;
-
-// The plugins of Qt's modules that the window's imports load (Controls with the Basic style and
-// what they import), loaded off the engine's loader thread, which then finds them in memory. Only
-// these: the pages built after the first frame import more (Layouts), which the loader thread
-// loads itself then.
-void loadQmlPlugins()
-{
-    static const char *const kPlugins[] = {"QtQml/WorkerScript/workerscriptplugin",
-                                           "QtQuick/Templates/qtquicktemplates2plugin",
-                                           "QtQuick/Controls/qtquickcontrols2plugin",
-                                           "QtQuick/Controls/impl/qtquickcontrols2implplugin",
-                                           "QtQuick/Controls/Basic/qtquickcontrols2basicstyleplugin"};
-    const QString imports = QLibraryInfo::path(QLibraryInfo::QmlImportsPath);
-    for (const char *plugin : kPlugins) {
-        // As the engine's plugin loader loads them; a missing one is simply left to it.
-        QLibrary library(imports + QLatin1Char('/') + QLatin1String(plugin));
-        library.setLoadHints(QLibrary::PreventUnloadHint);
-        library.load();
-    }
-}
 
 void registerFaces()
 {
@@ -189,10 +167,7 @@ void beginPlugins()
     if (loadingPlugins)
         return;
     // Qt's plugin loaders are shared and locked; the threads that need the plugins find them loaded.
-    loadingPlugins = QThread::create([] {
-        loadQmlPlugins();
-        QImageReader::supportedImageFormats();
-    });
+    loadingPlugins = QThread::create([] { QImageReader::supportedImageFormats(); });
     loadingPlugins->start();
 }
 

@@ -39,10 +39,10 @@ void useInterfaceFont(QGuiApplication &app);
 // Makes the font engines of the login page's type (after useInterfaceFont()) while the window is
 // still compiling, answering the loader meanwhile: its texts then find them made.
 void prepareLoginText(const QApplication &app);
-// Loads plugins on a thread of their own while the engine and the core are made: those of Qt's
-// QML modules that the window imports, which the engine's loader thread would otherwise load
-// while it compiles the window, then the image format plugins, which the window's first picture
-// would load on the GUI thread (several milliseconds each).
+// Loads the image format plugins on a thread of their own while the engine and the core are made,
+// which the window's first picture would load on the GUI thread (several milliseconds each). The
+// first frame imports no module with a plugin: those of Qt's controls come with the page stack,
+// after it, on the engine's loader thread.
 void beginPlugins();
 // Waits for beginPlugins() (nothing to wait for without it); before the window loads.
 void awaitPlugins();

@@ -345,7 +345,12 @@ inline void grabInBothThemes(QObject *root, QmlAppCore *core, const QString &nam
 inline QString currentPage(QObject *root)
 {
     QObject *stack = root ? root->findChild<QObject *>(QStringLiteral("stackView")) : nullptr;
-    auto *current = stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
+    if (!stack) {
+        // Main shows its login page before it makes its page stack.
+        auto *login = root ? root->findChild<QQuickItem *>(QStringLiteral("authpage")) : nullptr;
+        return login && login->isVisible() ? login->objectName() : QString();
+    }
+    auto *current = stack->property("currentItem").value<QQuickItem *>();
     return current ? current->objectName() : QString();
 }
 

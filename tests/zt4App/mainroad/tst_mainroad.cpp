@@ -92,12 +92,7 @@ class TestMainRoad : public QObject
         return shown(qobject_cast<QQuickItem *>(item(scopeName)), name);
     }
 
-    QString currentPage() const
-    {
-        QObject *stack = item(QStringLiteral("stackView"));
-        auto *current = stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
-        return current ? current->objectName() : QString();
-    }
+    QString currentPage() const { return DemoPointHarness::currentPage(root()); }
 
     // The page is on top and its transition has ended.
     [[nodiscard]] bool settledOn(const QString &page, int timeout = kPatience) const

@@ -52,12 +52,7 @@ class TestMainServiceMenu : public QObject
     }
     QObject *inPanel(const QString &name) const { return panel() ? panel()->findChild<QObject *>(name) : nullptr; }
 
-    QString currentPage() const
-    {
-        QObject *stack = item(QStringLiteral("stackView"));
-        auto *current = stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
-        return current ? current->objectName() : QString();
-    }
+    QString currentPage() const { return DemoPointHarness::currentPage(root()); }
     int depth() const { return item(QStringLiteral("stackView"))->property("depth").toInt(); }
 
     static QString todaysCode()

@@ -157,6 +157,8 @@ private Q_SLOTS:
         QVERIFY(DemoPointHarness::exchangeOnce(m_core));
         QCOMPARE(DemoPointHarness::boundKey(m_office, m_core), other);
         QVERIFY(banner->isVisible());
+        // Taken once the PIN page has come in, not halfway over the login page.
+        QTRY_VERIFY_WITH_TIMEOUT(!pages->property("busy").toBool(), 30000);
         DemoPointHarness::grabInBothThemes(root(), m_core, QStringLiteral("Main-key-refused"));
 
         QVERIFY(DemoPointHarness::retireKey(m_office, m_core));

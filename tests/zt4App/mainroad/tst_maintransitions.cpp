@@ -89,11 +89,7 @@ class TestMainTransitions : public QObject
     QObject *header() const { return item(QStringLiteral("main.header")); }
     QObject *qmlEnv() const { return m_core->property("qmlEnv").value<QObject *>(); }
 
-    QString currentPage() const
-    {
-        auto *current = stack() ? stack()->property("currentItem").value<QQuickItem *>() : nullptr;
-        return current ? current->objectName() : QString();
-    }
+    QString currentPage() const { return DemoPointHarness::currentPage(root()); }
 
     // The whole stack from the bottom, by the pages' object names.
     QStringList stackPages() const { return DemoPointHarness::stackPages(stack()); }

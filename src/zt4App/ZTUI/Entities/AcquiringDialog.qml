@@ -5,7 +5,7 @@ import zt4App
 Dialog {
     id: _acquiringDialog
 
-    property var backgroundItem: ApplicationWindow.contentItem
+    property var backgroundItem: UiSettings.contentItem
     property int amount: 0
     property string action: ""
     property string info: ""

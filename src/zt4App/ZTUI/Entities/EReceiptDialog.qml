@@ -7,7 +7,7 @@ import zt4App
 Dialog {
     id: _dialog
 
-    property var backgroundItem: ApplicationWindow.contentItem
+    property var backgroundItem: UiSettings.contentItem
     property string phone: ""
     property string email: ""
     readonly property bool isPhoneChosen: _phoneRadio.checked

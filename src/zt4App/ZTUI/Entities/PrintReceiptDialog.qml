@@ -5,7 +5,7 @@ import zt4App
 Dialog {
     id: _printDialog
 
-    property var backgroundItem: ApplicationWindow.contentItem
+    property var backgroundItem: UiSettings.contentItem
 
     parent: Overlay.overlay
     x: parent ? parent.width / 2 - width / 2 : 0

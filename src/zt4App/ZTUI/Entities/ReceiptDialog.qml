@@ -5,7 +5,7 @@ import zt4App
 Dialog {
     id: _receiptDialog
 
-    property var backgroundItem: ApplicationWindow.contentItem
+    property var backgroundItem: UiSettings.contentItem
     property var model: []
 
     signal clicked(string type)

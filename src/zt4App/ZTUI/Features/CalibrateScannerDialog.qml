@@ -8,7 +8,7 @@ Dialog {
     id: _dialog
 
     required property var testScanner
-    readonly property var backgroundItem: ApplicationWindow.contentItem
+    readonly property var backgroundItem: UiSettings.contentItem
     readonly property string scanText: testScanner ? String(testScanner.scanText) : ""
     readonly property string resultText: {
         if (!testScanner || !testScanner.isSuccess || String(testScanner.gs1Text) === "")

@@ -8,7 +8,7 @@ import zt4App
 Dialog {
     id: _dialog
 
-    property var backgroundItem: ApplicationWindow.contentItem
+    property var backgroundItem: UiSettings.contentItem
     property string markcode: ""
     property string rrStatus: ""
     property string rrDescription: ""

@@ -8,7 +8,7 @@ import zt4App
 Dialog {
     id: _dialog
 
-    property var backgroundItem: ApplicationWindow.contentItem
+    property var backgroundItem: UiSettings.contentItem
     property string errorText: ""
 
     signal pinInputed(string pin)

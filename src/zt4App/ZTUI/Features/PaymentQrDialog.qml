@@ -6,7 +6,7 @@ import zt4App
 Dialog {
     id: _dialog
 
-    property var backgroundItem: ApplicationWindow.contentItem
+    property var backgroundItem: UiSettings.contentItem
     required property int totalMoney
     property int discountValue: 0
     property int paymentBonuses: 0

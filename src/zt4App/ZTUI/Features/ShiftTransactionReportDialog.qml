@@ -7,7 +7,7 @@ import zt4App
 Dialog {
     id: _dialog
 
-    property var backgroundItem: ApplicationWindow.contentItem
+    property var backgroundItem: UiSettings.contentItem
     property int totalFiscalExpense: 0
     property int totalNonFiscalExpense: 0
     property int totalFiscalReplenishment: 0

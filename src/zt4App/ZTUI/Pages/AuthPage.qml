@@ -1,10 +1,9 @@
 import QtQuick
-import QtQuick.Controls
 import zt4App
 
 // The account login. A terminal that has signed in before passes it by itself, once, at start.
 // The page shows before the core has read the database: the stored domain is known, and a login
-// can run, only once the core is ready.
+// can run, only once the core is ready. It is the window's first frame, of Qt Quick's items only.
 Rectangle {
     id: _authPage
 
@@ -86,55 +85,75 @@ Rectangle {
         height: Math.min(_authPage.height - DpiSettings.scaling(16), DpiSettings.scaling(760))
         anchors.verticalCenter: parent.verticalCenter
 
-        // The login, and behind it the language list; only the panels turn it.
-        SwipeView {
+        // The login, and beside it the language list, slid into view; only the panels turn it.
+        Item {
             id: _swipe
+
+            property int currentIndex: 0
+            // The panels have come to rest on the current one.
+            readonly property bool resting: _panels.x === -currentIndex * width
 
             objectName: "authpage.swipe"
             width: _panel.width
             height: _panel.height - DpiSettings.scaling(104)
-            interactive: false
             clip: true
 
-            LoginDomainWidget {
-                id: _loginWidget
+            Row {
+                id: _panels
 
-                objectName: "authpage.loginWidget"
-                domain: appCore.qmlEnv.domain
-                language: appCore.settingsPage && appCore.settingsPage.currentLang
-                          ? appCore.settingsPage.currentLang.name || "" : qsTr("Русский")
+                x: -_swipe.currentIndex * _swipe.width
 
-                onSignInClicked: if (_authPage.validate()) _authPage.domainAuth(_loginWidget.domain)
-                onSelectLanguageClicked: {
-                    _languageLoader.active = true
-                    _swipe.currentIndex = 1
+                Behavior on x {
+                    NumberAnimation {
+                        duration: 250
+                        easing.type: Easing.InOutQuad
+                    }
                 }
-            }
 
-            // The list is made when first asked for, and loaded by its file: the login page shows
-            // without it and without its types.
-            Loader {
-                id: _languageLoader
+                LoginDomainWidget {
+                    id: _loginWidget
 
-                active: false
-                source: "../Widgets/LanguageSelectWidget.qml"
+                    objectName: "authpage.loginWidget"
+                    width: _swipe.width
+                    height: _swipe.height
+                    domain: appCore.qmlEnv.domain
+                    language: appCore.settingsPage && appCore.settingsPage.currentLang
+                              ? appCore.settingsPage.currentLang.name || "" : qsTr("Русский")
 
-                onLoaded: {
-                    const widget = item
-                    widget.objectName = "authpage.languageWidget"
-                    widget.model = Qt.binding(function () {
-                        return appCore.settingsPage ? appCore.settingsPage.langModel : []
-                    })
-                    widget.action = Qt.binding(function () {
-                        return appCore.settingsPage && appCore.settingsPage.currentLang
-                                ? appCore.settingsPage.currentLang.action || "" : ""
-                    })
-                    widget.backClicked.connect(function () { _swipe.currentIndex = 0 })
-                    widget.languageSelected.connect(function (language) {
-                        if (appCore.settingsPage)
-                            appCore.settingsPage.setLang(language)
-                        _swipe.currentIndex = 0
-                    })
+                    onSignInClicked: if (_authPage.validate()) _authPage.domainAuth(_loginWidget.domain)
+                    onSelectLanguageClicked: {
+                        _languageLoader.active = true
+                        _swipe.currentIndex = 1
+                    }
+                }
+
+                // The list is made when first asked for, and loaded by its file: the login page shows
+                // without it and without its types.
+                Loader {
+                    id: _languageLoader
+
+                    width: _swipe.width
+                    height: _swipe.height
+                    active: false
+                    source: "../Widgets/LanguageSelectWidget.qml"
+
+                    onLoaded: {
+                        const widget = item
+                        widget.objectName = "authpage.languageWidget"
+                        widget.model = Qt.binding(function () {
+                            return appCore.settingsPage ? appCore.settingsPage.langModel : []
+                        })
+                        widget.action = Qt.binding(function () {
+                            return appCore.settingsPage && appCore.settingsPage.currentLang
+                                    ? appCore.settingsPage.currentLang.action || "" : ""
+                        })
+                        widget.backClicked.connect(function () { _swipe.currentIndex = 0 })
+                        widget.languageSelected.connect(function (language) {
+                            if (appCore.settingsPage)
+                                appCore.settingsPage.setLang(language)
+                            _swipe.currentIndex = 0
+                        })
+                    }
                 }
             }
         }

@@ -8,7 +8,7 @@ import zt4App
 Dialog {
     id: _dialog
 
-    property var backgroundItem: ApplicationWindow.contentItem
+    property var backgroundItem: UiSettings.contentItem
     // The message under the code entry.
     property string errorText: ""
     // The side bar's sections, set each time the code is accepted.

@@ -9,4 +9,6 @@ QtObject {
     property bool winterDesign: false
     // Address of the portrait sample dish's pictogram; none unless set.
     property string sampleDishIcon: ""
+    // The window's pages under its dialogs, which a dialog's background blurs; set by the window.
+    property Item contentItem: null
 }

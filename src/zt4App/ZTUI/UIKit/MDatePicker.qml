@@ -7,7 +7,7 @@ import zt4App
 DatePicker {
     id: _mDatePicker
 
-    property var backgroundItem: ApplicationWindow.contentItem
+    property var backgroundItem: UiSettings.contentItem
 
     calendarPopup.parent: Overlay.overlay
     calendarPopup.x: DpiSettings.scaling(45)

@@ -5,7 +5,7 @@ import zt4App
 Dialog {
     id: _statusDialog
 
-    property var backgroundItem: ApplicationWindow.contentItem
+    property var backgroundItem: UiSettings.contentItem
     property string text: ""
     property string body: ""
     property string acceptText: qsTr("Продолжить")

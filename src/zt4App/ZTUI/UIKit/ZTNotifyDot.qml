@@ -1,6 +1,8 @@
 import QtQuick
-import QtQuick.Controls
 import zt4App
+
+// Of Qt Quick's items only: the login page's buttons carry it, and its first frame needs none of
+// Qt's controls.
 
 Loader {
     id: _notifyDot
@@ -35,25 +37,33 @@ Loader {
     Component {
         id: _labelComponent
 
-        Label {
-            leftPadding: 5
-            topPadding: 1
-            bottomPadding: 5
-            rightPadding: 0
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            font.pixelSize: DpiSettings.fontScaling(10)
-            font.weight: Font.DemiBold
-            color: Theme.colorTextButton
-            textFormat: Text.PlainText
-            text: _notifyDot.points > 99 ? "99+" : String(_notifyDot.points)
-            background: Rectangle {
-                width: parent.contentWidth + 10
-                height: parent.contentHeight + 2
+        // The count on its pill, the pill a little wider than the room the count takes.
+        Item {
+            readonly property string text: _count.text
+
+            implicitWidth: _count.contentWidth + 5
+            implicitHeight: _count.contentHeight + 6
+
+            Rectangle {
+                width: _count.contentWidth + 10
+                height: _count.contentHeight + 2
                 radius: height / 2
                 color: _notifyDot.color
                 border.width: 1
                 border.color: Theme.colorTextButton
+            }
+            Text {
+                id: _count
+
+                x: 5
+                y: 1
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                font.pixelSize: DpiSettings.fontScaling(10)
+                font.weight: Font.DemiBold
+                color: Theme.colorTextButton
+                textFormat: Text.PlainText
+                text: _notifyDot.points > 99 ? "99+" : String(_notifyDot.points)
             }
         }
     }

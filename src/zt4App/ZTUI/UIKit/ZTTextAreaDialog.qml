@@ -7,7 +7,7 @@ Dialog {
 
     property string placeholderText: ""
     property string text: ""
-    property var backgroundItem: ApplicationWindow.contentItem
+    property var backgroundItem: UiSettings.contentItem
 
     parent: Overlay.overlay
     x: DpiSettings.scaling(12)

@@ -1,9 +1,9 @@
 import QtQuick
-import QtQuick.Controls
 import zt4App
 
 // The account login panel: takes the domain and shows the running login and its refusal.
-// The page checks and sends the domain; the panel only reports the press.
+// The page checks and sends the domain; the panel only reports the press. Of Qt Quick's items
+// only, as the login page's first frame needs none of Qt's controls.
 Rectangle {
     id: _widget
 
@@ -32,7 +32,7 @@ Rectangle {
         width: _widget.width - DpiSettings.scaling(48)
         spacing: DpiSettings.scaling(20)
 
-        Label {
+        Text {
             width: _column.width
             horizontalAlignment: Text.AlignHCenter
             font.pixelSize: DpiSettings.fontScaling(16)
@@ -47,7 +47,7 @@ Rectangle {
             height: 1
         }
 
-        ZTTextInput {
+        ZTPlainTextInput {
             id: _domainInput
 
             objectName: "authpage.domain_input"
@@ -99,7 +99,7 @@ Rectangle {
             visible: _statusLabel.text !== ""
 
             // The error comes from outside (the back office): it is shown as plain text, never as markup.
-            Label {
+            Text {
                 id: _statusLabel
 
                 objectName: "logindomainwidget.authstatuslabel"
@@ -112,7 +112,7 @@ Rectangle {
                 color: Theme.colorRed
             }
 
-            Label {
+            Text {
                 id: _advStatusLabel
 
                 objectName: "logindomainwidget.advstatuslabel"
@@ -153,7 +153,7 @@ Rectangle {
                 source: "qrc:/icons/language-gray.svg"
             }
 
-            Label {
+            Text {
                 objectName: "logindomainwidget.language"
                 anchors.verticalCenter: parent.verticalCenter
                 width: _languageItems.width - DpiSettings.scaling(54)

@@ -42,7 +42,7 @@ DeviceSettingsPanel {
     Dialog {
         id: _check
 
-        property var backgroundItem: ApplicationWindow.contentItem
+        property var backgroundItem: UiSettings.contentItem
         property real weight: _panel.testScale ? Number(_panel.testScale.scale) : 0
         property real shownWeight: weight
 

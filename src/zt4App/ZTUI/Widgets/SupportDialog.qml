@@ -6,7 +6,7 @@ import zt4App
 Dialog {
     id: _dialog
 
-    property var backgroundItem: ApplicationWindow.contentItem
+    property var backgroundItem: UiSettings.contentItem
     property var networkInfo
     property string pointName: ""
     property string terminalName: ""

@@ -622,10 +622,10 @@ Item {
 
         // The language row turns the panel to the list; back applies nothing, save sets the chosen
         // language and the row shows its name.
-        // Taps land once the swipe view has come to rest on the page.
+        // Taps land once the panels have come to rest on the page.
         function restOn(swipe, index) {
             compare(swipe.currentIndex, index)
-            tryVerify(function () { return Math.abs(swipe.contentItem.contentX - swipe.currentItem.x) < 0.5 })
+            tryVerify(function () { return swipe.resting })
         }
 
         function test_languageChoice() {

@@ -7,7 +7,7 @@ import zt4App
 Dialog {
     id: _dialog
 
-    property var backgroundItem: ApplicationWindow.contentItem
+    property var backgroundItem: UiSettings.contentItem
     property bool isPhone: false
     property string textInput: ""
     property string phone: ""

@@ -15,7 +15,7 @@ Dialog {
     property bool isStable: true
     property double taraWeight: 0
     property string errorText: ""
-    property var backgroundItem: ApplicationWindow.contentItem
+    property var backgroundItem: UiSettings.contentItem
     // The most the keypad lets one type; a faulty scale's larger reading is refused too.
     readonly property real maxWeight: 99999.999
     readonly property string footerText: errorText !== "" ? errorText

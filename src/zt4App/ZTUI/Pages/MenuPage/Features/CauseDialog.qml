@@ -9,7 +9,7 @@ Dialog {
 
     property string label: ""
     property var model: []
-    property var backgroundItem: ApplicationWindow.contentItem
+    property var backgroundItem: UiSettings.contentItem
 
     signal causeClicked(string cause)
 

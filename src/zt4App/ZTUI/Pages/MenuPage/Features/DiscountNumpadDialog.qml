@@ -15,7 +15,7 @@ Dialog {
     property string footerText: ""
     property int footerPrice: 0
     property string receiptItemUuid: ""
-    property var backgroundItem: ApplicationWindow.contentItem
+    property var backgroundItem: UiSettings.contentItem
     property bool isPercent: false
     property string cash: ""
     // Percent is typed whole, as the discount is applied in whole percent, and with no leading zero

@@ -7,7 +7,7 @@ import zt4App
 Dialog {
     id: _dialog
 
-    property var backgroundItem: ApplicationWindow.contentItem
+    property var backgroundItem: UiSettings.contentItem
     property var model: []
     required property string currency
     property int currentPrice: 0

@@ -22,7 +22,7 @@ Dialog {
     property bool isFavorite: false
     property bool isStopped: false
     required property bool addStopListButtonVisible
-    property var backgroundItem: ApplicationWindow.contentItem
+    property var backgroundItem: UiSettings.contentItem
 
     signal addFavoriteClicked(var data)
     signal changeStopListClicked(var data)

@@ -9,7 +9,7 @@ Dialog {
 
     property var model: []
     property string currency: ""
-    property var backgroundItem: ApplicationWindow.contentItem
+    property var backgroundItem: UiSettings.contentItem
     readonly property Item list: _contentLoader.item ? _contentLoader.item.list : null
 
     signal clicked(int id)

@@ -8,7 +8,7 @@ Dialog {
 
     property var model: null
     property string currentTableId: ""
-    property var backgroundItem: ApplicationWindow.contentItem
+    property var backgroundItem: UiSettings.contentItem
     property string selectedTableId: ""
     property int selectedHallId: 0
     readonly property Item list: _body.item ? _body.item.list : null

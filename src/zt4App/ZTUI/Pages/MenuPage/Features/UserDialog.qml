@@ -8,7 +8,7 @@ Dialog {
 
     property var model: []
     property int currentUserId: 0
-    property var backgroundItem: ApplicationWindow.contentItem
+    property var backgroundItem: UiSettings.contentItem
     readonly property alias list: _list
 
     signal change(int userId)

@@ -7,7 +7,7 @@ import zt4App
 Dialog {
     id: _chooseStatusDialog
 
-    property var backgroundItem: ApplicationWindow.contentItem
+    property var backgroundItem: UiSettings.contentItem
     property string currentStatus: ""
     property string shooseStatus: ""
     property string orderUuid: ""

@@ -6,7 +6,7 @@ import zt4App
 Dialog {
     id: _openTableDialog
 
-    property var backgroundItem: ApplicationWindow.contentItem
+    property var backgroundItem: UiSettings.contentItem
     property string hallName: ""
     property string tableName: ""
     property int tableId: 0

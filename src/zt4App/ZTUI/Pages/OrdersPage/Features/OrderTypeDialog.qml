@@ -7,7 +7,7 @@ import zt4App
 Dialog {
     id: _orderTypeDialog
 
-    property var backgroundItem: ApplicationWindow.contentItem
+    property var backgroundItem: UiSettings.contentItem
     property var model: []
     property string chosenType: ""
 
