@@ -41,8 +41,8 @@ void useInterfaceFont(QGuiApplication &app);
 void prepareLoginText(const QApplication &app);
 // Loads the image format plugins on a thread of their own while the engine and the core are made,
 // which the window's first picture would load on the GUI thread (several milliseconds each). The
-// first frame imports no module with a plugin: those of Qt's controls come with the page stack,
-// after it, on the engine's loader thread.
+// first frame imports none of Qt's controls: their plugins come with the page stack, after it, on
+// the engine's loader thread, which loads the one small plugin before it too (QtQml's WorkerScript).
 void beginPlugins();
 // Waits for beginPlugins() (nothing to wait for without it); before the window loads.
 void awaitPlugins();
