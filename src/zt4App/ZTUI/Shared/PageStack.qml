@@ -20,6 +20,4 @@ StackView {
     }
 
     objectName: "stackView"
-    // The controls on the pages take the window's face from here.
-    font.family: "Onest"
 }

@@ -3,7 +3,6 @@ import zt4App
 
 // Of Qt Quick's items only: the login page's buttons carry it, and its first frame needs none of
 // Qt's controls.
-
 Loader {
     id: _notifyDot
 
