@@ -20,10 +20,12 @@
 #include "services/markirovkaoffline/IMarkirovkaOfflineService.h"
 #include "services/markirovkaonline/IMarkirovkaOnlineService.h"
 #include "services/mathcore/MathCoreService.h"
+#include "services/orderScreenApp/OrderScreenAppService.h"
 #include "services/printing/IPrintService.h"
 #include "services/rotation/RotationDBService.h"
 #include "services/scale/IScaleService.h"
 #include "services/scanner/ScanService.h"
+#include "services/syncDB/HttpSyncDBService.h"
 #include "services/useraccess/UserAccessService.h"
 
 #include <QObject>
@@ -38,10 +40,11 @@ RemoveDbFlow::RemoveDbFlow(AppEnv *env, const AppServices &services, const QJson
 QFuture<FlowResult> RemoveDbFlow::run()
 {
     ZT_SCOPE("run");
-    // In the order of the services record; a service this terminal does not
-    // have yet (the exchange, displays) is not there to stop.
+    // Every service, in the order of the services record. The exchange stays stopped until
+    // the next domain login runs it: nothing is exchanged into the emptied database.
     const QList<IService *> running = {
-        services.dbService,          services.envService,           services.markOnlineService,
+        services.dbService,          services.envService,           services.syncDBService,
+        services.markOnlineService,
         services.markOfflineService, services.rotationDBService,
         services.logService,         services.apiService,           services.mathCoreService,
         services.kktService,         services.codeCheckService,     services.printService,
@@ -49,6 +52,7 @@ QFuture<FlowResult> RemoveDbFlow::run()
         services.acquiringService,   services.businessAccessService,
         services.userAccessService,  services.crashDumpService,     services.logicService,
         services.fiscalKktService,   services.docsInBoxEgaisService, services.docsInBoxMarkingService,
+        services.orderScreenAppService,
     };
     for (IService *service : running) {
         if (service)

@@ -9,6 +9,7 @@
 #include "services/logs/LogService.h"
 #include "services/printing/PrintService.h"
 #include "services/printing/devices/pos/SPosPrinter.h"
+#include "services/syncDB/HttpSyncDBService.h"
 #include "support/FlowTestCase.h"
 #include "support/KktServiceFixtures.h"
 #include "support/RecordingPrintService.h"
@@ -439,6 +440,7 @@ private Q_SLOTS:
         addClient(kClient, {{"lastname", "Иванова"}});
         QVERIFY(insert(QStringLiteral("config"), {{"key", "domain"}, {"value", "acme"}, {"updated_at", 1}}));
         const int migrations = int(pointMigrations().size());
+        const qsizetype exchangedBefore = backoffice.requestsTo(BackofficeStandin::syncDbPath).size();
 
         QCOMPARE(answerTexts(dispatch(QStringLiteral("remove_db"), {{"ignored", true}})), QStringList{"false"});
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM migrations")).toInt(), migrations);
@@ -452,6 +454,16 @@ private Q_SLOTS:
         QTRY_COMPARE(backoffice.requestsTo(BackofficeStandin::syncOffPath).size(), 1);
         QVERIFY(TestSupport::settleTurns());
         QCOMPARE(backoffice.requestsTo(BackofficeStandin::syncOffPath).size(), 1);
+        // The exchange stays stopped until the next domain login: back online (the reset), asked
+        // for by a flow or a catch-up, it sends nothing into the emptied database.
+        HttpSyncDBService *exchange = core().services().syncDBService;
+        QVERIFY(!exchange->isTimerActive());
+        exchange->update();
+        exchange->catchUp();
+        QVERIFY(TestSupport::settlePoolWork());
+        QVERIFY(TestSupport::settleTurns());
+        QVERIFY(!exchange->isTimerActive());
+        QCOMPARE(backoffice.requestsTo(BackofficeStandin::syncDbPath).size(), exchangedBefore);
     }
 
     // A drop that cannot be done completely (a table no migration knows stays)

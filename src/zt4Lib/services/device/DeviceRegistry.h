@@ -109,6 +109,10 @@ public:
                               [this](const QFuture<QList<QSqlRecord>> &read) { install(read.result()); });
     }
 
+    // Lets every device go (each closes its connection or port); the rows stay. A later
+    // update() builds them again.
+    void dropAll() { install({}); }
+
     // Adds a device (no "uuid") or replaces the one with that uuid in its row,
     // keeping its uuid and creation time; answers the device now listed.
     QFuture<Device *> upsert(const QJsonObject &settings)

@@ -51,6 +51,12 @@ void OrderScreenAppService::run()
     });
 }
 
+void OrderScreenAppService::stop()
+{
+    m_model.disable();
+    m_factory.dropAll();
+}
+
 void OrderScreenAppService::add()
 {
     m_settings.load();

@@ -31,7 +31,8 @@ public:
 public Q_SLOTS:
     // Loads the displays again; the feed goes on once there is one.
     void run() override;
-    void stop() override {}
+    // The feed stops and every display is let go, until run() again.
+    void stop() override;
     void add();
     // The callback gets nothing on success, (message, description) on
     // failure, and is not called when the form does not validate.

@@ -156,7 +156,10 @@ HttpSyncDBService::HttpSyncDBService(ZTAPI *api, AppEnv *env, QObject *parent)
     : IService(parent), m_api(api), m_env(env)
 {
     connect(&m_syncTimer, &QTimer::timeout, this, [this] { update(); });
-    connect(&m_env->isOnline, &PrivateEnvVariable::changed, this, &HttpSyncDBService::run);
+    connect(&m_env->isOnline, &PrivateEnvVariable::changed, this, [this] {
+        if (!m_stopped)
+            run();
+    });
     connect(&m_env->syncConfig, &PrivateEnvVariable::changed, this, &HttpSyncDBService::followInterval);
 }
 
@@ -233,6 +236,7 @@ int HttpSyncDBService::interval() const
 void HttpSyncDBService::run()
 {
     ZT_SCOPE("HttpSyncDBService::run");
+    m_stopped = false;
     if (!m_env->isOnline.value()) {
         m_syncTimer.stop();
         reportOffline();
@@ -258,6 +262,9 @@ void HttpSyncDBService::followInterval()
 void HttpSyncDBService::stop()
 {
     ZT_SCOPE("HttpSyncDBService::stop");
+    // Until run() again (the next domain login): the timer, a catch-up, a flow's request
+    // or the network coming back exchange nothing into a database that was emptied.
+    m_stopped = true;
     if (!m_firstSyncPending.exchange(true))
         Q_EMIT firstSyncPendingChanged();
     m_syncTimer.stop();
@@ -266,6 +273,8 @@ void HttpSyncDBService::stop()
 
 VoidFuture HttpSyncDBService::update()
 {
+    if (m_stopped)
+        return QtFuture::makeReadyFuture();
     if (!m_currentSync.isFinished())
         return m_currentSync;
     // A promise of its own rather than the task's future: waiting for it
@@ -322,7 +331,7 @@ void HttpSyncDBService::tellCaughtUp()
 VoidFuture HttpSyncDBService::manualSync()
 {
     ZT_SCOPE("manualSync");
-    if (!m_env->isOnline.value())
+    if (m_stopped || !m_env->isOnline.value())
         return QtFuture::makeReadyFuture();
     m_syncTimer.stop();
     update().waitForFinished();

@@ -201,6 +201,8 @@ private:
     QList<QList<Sync>> m_peerRows;
     bool m_passingOn = false;
     std::atomic<bool> m_firstSyncPending{true};
+    // Stopped (the database removed) until run() again; GUI thread.
+    bool m_stopped = false;
     VoidFuture m_currentSync = QtFuture::makeReadyFuture();
     // Written by the one running exchange task only.
     std::atomic<int> m_failedSyncCount{0};

@@ -304,6 +304,35 @@ private Q_SLOTS:
         QCOMPARE(pathsOf(*up), QStringList({"order"}));
     }
 
+    // Stopped (the database removed), the feed stops and every display is let go: a change of the
+    // order sends nothing, until run() again.
+    void stopLetsEveryDisplayGo()
+    {
+        auto up = display(CustomerDisplayStandin::Mode::Accept);
+        QVERIFY(up);
+        QVERIFY(addRow("a", "Зал", up->address().toString()));
+        Order order;
+        order.uuid = QStringLiteral("o-1");
+        m_env->order.set(order);
+        m_service->run();
+        QTRY_COMPARE(up->messages().size(), 3);
+        QTRY_COMPARE(up->openConnections(), 1);
+
+        m_service->stop();
+        QVERIFY(!m_service->model()->isEnabled());
+        QCOMPARE(m_service->factory()->rowCount(), 0);
+        QTRY_COMPARE(up->openConnections(), 0);
+        up->clearMessages();
+        Q_EMIT m_env->receiptItemModel.modelReset();
+        QVERIFY(TestSupport::settlePoolWork());
+        QCoreApplication::processEvents();
+        QCOMPARE(up->messages().size(), 0);
+
+        m_service->run();
+        QTRY_COMPARE(up->openConnections(), 1);
+        QVERIFY(m_service->model()->isEnabled());
+    }
+
     // No stored display: the feed stays off.
     void runWithoutDisplaysLeavesTheFeedOff()
     {

@@ -834,10 +834,36 @@ private Q_SLOTS:
         QVERIFY(exchange());
         QVERIFY(TestSupport::runQueuedBefore(m_service.get()));
         QCOMPARE(first.size(), 1);
-        // stop() arms it again.
+        // stop() arms it again; the next run releases it.
         m_service->stop();
-        QVERIFY(exchange());
+        m_service->run();
         QTRY_COMPARE(first.size(), 2);
+    }
+
+    // Stopped (the database removed), nothing exchanges until run() again, the next domain
+    // login: not the timer, a flow's or a catch-up's request, the sync button or the network back.
+    void aStoppedServiceExchangesNothingUntilItRunsAgain()
+    {
+        m_service->run();
+        QVERIFY(TestSupport::waitFor(m_service->currentSync(), 30000));
+        QCOMPARE(m_office->requestCount(), 1);
+
+        m_service->stop();
+        QVERIFY(!m_service->isTimerActive());
+        QVERIFY(exchange());
+        m_service->catchUp();
+        QVERIFY(TestSupport::waitFor(m_service->manualSync(), 30000));
+        m_env->isOnline.set(false);
+        m_env->isOnline.set(true);
+        QVERIFY(!m_service->isTimerActive());
+        QVERIFY(TestSupport::waitFor(m_service->currentSync(), 30000));
+        QVERIFY(TestSupport::runQueuedBefore(m_service.get()));
+        QCOMPARE(m_office->requestCount(), 1);
+
+        m_service->run();
+        QVERIFY(m_service->isTimerActive());
+        QVERIFY(TestSupport::waitFor(m_service->currentSync(), 30000));
+        QCOMPARE(m_office->requestCount(), 2);
     }
 
     // run(): online it exchanges at once and starts the timer, once; offline it
