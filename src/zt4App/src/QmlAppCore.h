@@ -70,6 +70,8 @@ class QmlAppCore : public AppCore
     Q_PROPERTY(SecretMenuPage *secretmenuPage READ secretmenuPage CONSTANT FINAL)
     Q_PROPERTY(RemoteControlService *remoteControlService READ remoteControlService CONSTANT FINAL)
     Q_PROPERTY(OrderScreenAppService *orderScreenAppService READ orderScreenAppService CONSTANT FINAL)
+    // Whether the point's other writers were heard lately: the payment page warns while not.
+    Q_PROPERTY(ContactWatch *contactWatch READ contactWatch CONSTANT FINAL)
 public:
     QmlAppCore(QQmlApplicationEngine *engine, QObject *parent = nullptr);
     // With Start::Later the core opens the database once Main's window has shown its first frame.

@@ -1841,6 +1841,18 @@ private Q_SLOTS:
         // The window, not knowing: it pre-bills and takes the same bill in cash, then sells a salad of its own.
         printedNumbers.insert(both, windowPreBills(both));
         QVERIFY2(toPayment(), told().constData());
+        // The bar's messages may be lost meanwhile: the open payment page says so at once, in words,
+        // and no longer once contact is back.
+        ContactWatch *watch = m_core->contactWatch();
+        watch->missed();
+        QQuickItem *warning = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((warning = shown(QStringLiteral("paymentpage"), QStringLiteral("paymentpage.contact_warning"))),
+                                 kPatience);
+        QCOMPARE(shown(warning, QStringLiteral("paymentpage.contact_warning_text"))->property("text").toString(), watch->warning());
+        QVERIFY(watch->warning().startsWith(ContactWatch::noticeTitle()));
+        QVERIFY(grabInBothThemes(QStringLiteral("Main-day-payment-out-of-touch")));
+        watch->caughtUp();
+        QTRY_VERIFY_WITH_TIMEOUT(!shown(QStringLiteral("paymentpage"), QStringLiteral("paymentpage.contact_warning")), kPatience);
         QVERIFY(payOnCard(QStringLiteral("cash"), QStringLiteral("320")));
         QVERIFY2(payEvenIfAsked(both), told().constData());
         QVERIFY2(newOrderAt(m_tableId), told().constData());

@@ -154,6 +154,17 @@ QString ContactWatch::notice() const
         .arg(silence);
 }
 
+QString ContactWatch::warning() const
+{
+    // Without the silence's length, which would stand still on the page.
+    if (!outOfTouch())
+        return QString();
+    return noticeTitle() + QStringLiteral(". ")
+        + QCoreApplication::translate("ContactWatch",
+                                      "Заказ мог измениться или быть оплачен на другом терминале. Проверьте заказ "
+                                      "перед оплатой.");
+}
+
 QString ContactWatch::question() const
 {
     const QString text = notice();

@@ -40,6 +40,7 @@ class ContactWatch : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool outOfTouch READ outOfTouch NOTIFY outOfTouchChanged FINAL)
+    Q_PROPERTY(QString warning READ warning NOTIFY outOfTouchChanged FINAL)
 public:
     explicit ContactWatch(QObject *parent = nullptr);
     ~ContactWatch() override;
@@ -83,6 +84,8 @@ public:
     // What the cashier reads before paying while out of touch; empty in touch.
     QString notice() const;
     static QString noticeTitle();
+    // What an open payment page says for as long as the terminal is out of touch; empty in touch.
+    QString warning() const;
 
 Q_SIGNALS:
     void outOfTouchChanged();

@@ -27,12 +27,16 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(watch.outOfTouch(), 30000);
         QCOMPARE(told.size(), 1);
         QVERIFY(!watch.notice().isEmpty());
+        // An open payment page says it in words, for as long as it lasts.
+        QCOMPARE(watch.warning(), QStringLiteral("Нет связи с другими терминалами. Заказ мог измениться или быть оплачен "
+                                                 "на другом терминале. Проверьте заказ перед оплатой."));
 
         // Heartbeats are read on the broker client's thread.
         std::thread([&watch] { watch.heard(); }).join();
         QTRY_VERIFY_WITH_TIMEOUT(!watch.outOfTouch(), 30000);
         QCOMPARE(told.size(), 2);
         QCOMPARE(watch.notice(), QString());
+        QCOMPARE(watch.warning(), QString());
         // Nothing more heard: out of touch again, told again.
         QTRY_VERIFY_WITH_TIMEOUT(watch.outOfTouch(), 30000);
         QCOMPARE(told.size(), 3);

@@ -123,11 +123,43 @@ Rectangle {
         }
     }
 
+    // Out of touch with the point's other writers, the order may have been paid elsewhere: said
+    // for as long as it lasts, not only when "Оплатить" asks.
+    Rectangle {
+        id: _contactWarning
+
+        readonly property string text: appCore.contactWatch ? appCore.contactWatch.warning : ""
+
+        objectName: "paymentpage.contact_warning"
+        x: DpiSettings.scaling(8)
+        y: DpiSettings.scaling(92)
+        width: _paymentPage.width - DpiSettings.scaling(16)
+        height: visible ? _warningText.implicitHeight + DpiSettings.scaling(16) : 0
+        visible: text !== ""
+        radius: DpiSettings.scaling(8)
+        color: Theme.colorOrangeLightest
+        border.color: Theme.colorOrange
+
+        Text {
+            id: _warningText
+
+            objectName: "paymentpage.contact_warning_text"
+            anchors.verticalCenter: parent.verticalCenter
+            x: DpiSettings.scaling(16)
+            width: parent.width - DpiSettings.scaling(32)
+            text: _contactWarning.text
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            color: Theme.colorTextDark
+            font.pixelSize: DpiSettings.fontScaling(16)
+        }
+    }
+
     Item {
         id: _content
 
         x: DpiSettings.scaling(8)
-        y: DpiSettings.scaling(92)
+        y: DpiSettings.scaling(92) + (_contactWarning.visible ? _contactWarning.height + DpiSettings.scaling(8) : 0)
         width: _paymentPage.width - DpiSettings.scaling(16)
         height: _paymentPage.height - y
 
