@@ -52,13 +52,14 @@ struct Point
     }
 
     bool item(const QString &receipt, int total, const QVariant &bonus = {}, const QString &status = {},
-              bool deleted = false)
+              bool deleted = false, const QString &returnOf = {})
     {
         const QString uuid = QStringLiteral("it000000-0000-4000-8000-%1").arg(++items, 12, 10, QLatin1Char('0'));
         return db.exec(QStringLiteral("INSERT INTO receipt_item (uuid, receipt_uuid, total, expense_bonus, status, "
-                                      "deleted_at) VALUES (?, ?, ?, ?, ?, ?)"),
+                                      "deleted_at, return_uuid) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                        {uuid, receipt, total, bonus, status.isEmpty() ? QVariant() : QVariant(status),
-                        deleted ? QVariant(1700009999) : QVariant()});
+                        deleted ? QVariant(1700009999) : QVariant(),
+                        returnOf.isEmpty() ? QVariant() : QVariant(returnOf)});
     }
 };
 
@@ -139,10 +140,14 @@ private Q_SLOTS:
         // 3: an unpaid sale.
         QVERIFY(point.order(3));
         QVERIFY(point.item(point.receipt(3, QStringLiteral("full"), false), 450));
-        // 4: a paid sale partly returned; returned lines count neither as sold nor as ready.
+        // 4: a paid sale partly returned; returned lines count neither as sold nor as ready. It was
+        // also paid twice, and the second payment given back: that return, whose lines name the sale
+        // receipt rather than a sold line, gives back money, not what was sold.
         QVERIFY(point.order(4));
-        QVERIFY(point.item(point.receipt(4, QStringLiteral("full"), true), 800, 0, QStringLiteral("ready")));
+        const QString sold = point.receipt(4, QStringLiteral("full"), true);
+        QVERIFY(point.item(sold, 800, 0, QStringLiteral("ready")));
         QVERIFY(point.item(point.receipt(4, QStringLiteral("return"), true), 200, 0, QStringLiteral("ready")));
+        QVERIFY(point.item(point.receipt(4, QStringLiteral("return"), true), 800, 0, QStringLiteral("ready"), false, sold));
         // 5: every line deleted; the receipt of a second, deleted receipt still counts.
         QVERIFY(point.order(5));
         QVERIFY(point.item(point.receipt(5, QStringLiteral("full"), true), 999, 0, QString(), true));

@@ -18,7 +18,9 @@ namespace {
 // are summed from its own receipts as the row is read, so the statement streams:
 // nothing of the whole shift is materialised, grouped or sorted at once, and a
 // reload's memory stays the same however long the shift. The five totals come
-// packed in one column, from one look-up of the receipts.
+// packed in one column, from one look-up of the receipts. A second payment given back
+// returns no goods: its lines name the sale receipt instead of a sold line, and the order
+// stays paid with what is left to return.
 const QString kOrderColumns = QStringLiteral(R"sql(
     o.id, o.uuid AS order_uuid, o.number, o.shift_uuid, o.created_at, o.closed_at, o.created_by,
     o.client_uuid, o.status, o.comment, o.table_id, o.number_guests, o.is_paid, o.is_closed, o.is_shipped,
@@ -32,7 +34,8 @@ const QString kOrderColumns = QStringLiteral(R"sql(
             IFNULL(SUM(CASE WHEN r.is_paid = 1 AND r.type <> 'return'
                             THEN ri.total + IFNULL(ri.expense_bonus, 0) ELSE 0 END), 0),
             IFNULL(SUM(CASE WHEN r.type <> 'return' THEN ri.total + IFNULL(ri.expense_bonus, 0) ELSE 0 END), 0),
-            IFNULL(SUM(CASE WHEN r.type = 'return' THEN ri.total + IFNULL(ri.expense_bonus, 0) ELSE 0 END), 0),
+            IFNULL(SUM(CASE WHEN r.type = 'return' AND NOT EXISTS (SELECT 1 FROM receipt paid WHERE paid.uuid = ri.return_uuid)
+                            THEN ri.total + IFNULL(ri.expense_bonus, 0) ELSE 0 END), 0),
             IFNULL(SUM(CASE WHEN r.type = 'full' AND ri.status = 'ready' THEN 1 ELSE 0 END), 0),
             IFNULL(SUM(CASE WHEN r.type = 'full' THEN 1 ELSE 0 END), 0))
         FROM receipt r
