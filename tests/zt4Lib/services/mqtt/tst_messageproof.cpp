@@ -235,9 +235,13 @@ private Q_SLOTS:
         remade.open(second.path(), QStringLiteral("tr-aaaa"));
         const MessageProof::KeysSet gone = receiver.setKeys({});
         QVERIFY(!gone.lost);
+        // Said under the old key while no key of the sender is here: held, then judged by the key that comes.
+        QVERIFY(receiver.check(sender.seal(change(), true), true).held);
         const MessageProof::KeysSet set =
             receiver.setKeys({{QStringLiteral("aaaa"), anew ? TerminalKey::ofFolder(second.path())->publicKey() : oldKey}});
         QCOMPARE(set.lost, anew);
+        QCOMPARE(set.held.size(), 1);
+        QCOMPARE(set.held.at(0).heard.verdict, anew ? MessageProof::Verdict::Unproven : MessageProof::Verdict::Proven);
         receiver.keep();
         QCOMPARE(kept().contains(session), !anew);
         QCOMPARE(receiver.check(old, true).verdict, MessageProof::Verdict::Unproven);
@@ -436,25 +440,42 @@ private Q_SLOTS:
     }
 
     // Counters kept by an earlier version (the last counter and change count of each sender, no
-    // session) are read: the sender's next change message is taken and tells no gap, and once it
-    // is heard an earlier one is refused.
+    // session; or one session of each sender) are read: the sender's next change message is taken
+    // and tells no gap, and an earlier one is refused.
+    void countersKeptInTheEarlierFormAreRead_data()
+    {
+        QTest::addColumn<bool>("session");
+        QTest::newRow("no session") << false;
+        QTest::newRow("one session of each sender") << true;
+    }
+
     void countersKeptInTheEarlierFormAreRead()
     {
+        QFETCH(bool, session);
         QTemporaryDir folder, senderFolder;
         QVERIFY(folder.isValid() && senderFolder.isValid());
         MessageProof sender;
         sender.open(senderFolder.path(), QStringLiteral("tr-aaaa"));
         const QByteArray first = sender.seal(change(), true);
         const QByteArray next = sender.seal(change(), true);
+        const QStringList seal = QJsonDocument::fromJson(first).object().value(MessageProof::sealKey).toString().split(u' ');
         {
             QFile kept(folder.filePath(QStringLiteral("broker-counters-tr-bbbb.json")));
             QVERIFY(kept.open(QIODevice::WriteOnly));
             // The sender's first message: counter 1, one change message.
-            kept.write(R"({"reserved":0,"changes":0,"peers":{"aaaa":[1,1]}})");
+            if (session) {
+                kept.write(QStringLiteral(R"({"changes":0,"peers":{"aaaa":{"session":"%1","counter":1,"changes":1,"change":1,"time":%2}}})")
+                               .arg(seal.at(1), seal.at(4))
+                               .toUtf8());
+            } else {
+                kept.write(R"({"reserved":0,"changes":0,"peers":{"aaaa":[1,1]}})");
+            }
         }
         MessageProof receiver;
         receiver.open(folder.path(), QStringLiteral("tr-bbbb"));
         receiver.setKeys({{QStringLiteral("aaaa"), senderKey(senderFolder.path())}});
+        if (session)
+            QCOMPARE(receiver.check(first, true).verdict, MessageProof::Verdict::Unproven);
         const MessageProof::Heard fresh = receiver.check(next, true);
         QCOMPARE(fresh.verdict, MessageProof::Verdict::Proven);
         QVERIFY(!fresh.missed);
