@@ -43,8 +43,8 @@
 // anyone holding the key silences no later start. A terminal restored from a copy,
 // given a new key or its counters lost is heard at once under its new session; a
 // message replayed later is refused by its session and counter, or as too old.
-// A sender's key that changes or goes (the back office's row) forgets what was heard
-// of it: the new key's messages are judged as a stranger's first.
+// A sender's key that changes (the back office's row) forgets what was heard of it:
+// the new key's messages are judged as a newcomer's; a row gone forgets nothing.
 // `changes` counts the sender's change messages over its starts: a gap within a
 // session, or a new session not going on from the last count heard, tells that
 // change messages may have been missed.

@@ -15,7 +15,8 @@
 // changed byte, another key, another's name, a message heard before (also after
 // a restart, also by a receiver whose counters are gone) or an oversized one
 // proves nothing; a skipped change message is noticed; a terminal whose counters
-// went back is heard at once.
+// went back, or whose clock was set any way, is heard at once; a sender under a new
+// key is known afresh.
 class TestMessageProof : public QObject
 {
     Q_OBJECT
