@@ -149,7 +149,10 @@ void MessageProof::readCounters()
             if (!last.id.isEmpty())
                 peer.sessions.append(last);
             peer.changes = last.changes;
-            peer.floor = object.value(QStringLiteral("floor")).toInteger(0);
+            // That version took a new session only when signed no earlier than anything heard: the
+            // sessions it heard before the one kept were signed no later than its time.
+            peer.floor = object.contains(QStringLiteral("sessions")) ? object.value(QStringLiteral("floor")).toInteger(0)
+                                                                     : last.time;
             peer.key = QByteArray::fromBase64(object.value(QStringLiteral("key")).toString().toLatin1());
         } else {
             // An earlier version's [counter, changes, the last change message] knew no sessions:

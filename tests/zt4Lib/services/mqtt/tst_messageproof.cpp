@@ -442,7 +442,9 @@ private Q_SLOTS:
 
     // Counters kept by an earlier version (the last counter and change count of each sender, no
     // session; or one session of each sender) are read: the sender's next change message is taken
-    // and tells no gap, and an earlier one is refused.
+    // and tells no gap, and an earlier one is refused. Of one session kept, the sessions heard
+    // before it were signed no later than it: a start never heard signed earlier is refused, one
+    // signed later taken.
     void countersKeptInTheEarlierFormAreRead_data()
     {
         QTest::addColumn<bool>("session");
@@ -481,6 +483,16 @@ private Q_SLOTS:
         QCOMPARE(fresh.verdict, MessageProof::Verdict::Proven);
         QVERIFY(!fresh.missed);
         QCOMPARE(receiver.check(first, true).verdict, MessageProof::Verdict::Unproven);
+        if (!session)
+            return;
+        const qint64 kept = seal.at(4).toLongLong();
+        for (const qint64 signedAt : {kept - 1000, kept + 1000}) {
+            MessageProof start;
+            start.setClock([signedAt] { return signedAt; });
+            start.open(senderFolder.path(), QStringLiteral("tr-aaaa"));
+            QCOMPARE(receiver.check(start.seal(change(), true), true).verdict,
+                     signedAt < kept ? MessageProof::Verdict::Unproven : MessageProof::Verdict::Proven);
+        }
     }
 
     // A change message heard before its sender's key was loaded, or carried, is held and judged
