@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 namespace PointKeys {
@@ -34,7 +35,23 @@ public:
     explicit Peer(const QString &uuid)
         : m_uuid(uuid)
     {
-        m_proof.open(m_dir.path(), from());
+        m_proof->open(m_dir.path(), from());
+    }
+
+    // Its clock from now on (ms since the epoch), as a terminal's clock set by hand.
+    void setClock(std::function<qint64()> clock)
+    {
+        m_clock = clock;
+        m_proof->setClock(std::move(clock));
+    }
+    // Stopped and started again on its folder: a new session, its count of change messages kept.
+    void restart()
+    {
+        m_proof->keep();
+        m_proof = std::make_unique<MessageProof>();
+        if (m_clock)
+            m_proof->setClock(m_clock);
+        m_proof->open(m_dir.path(), from());
     }
 
     QString uuid() const { return m_uuid; }
@@ -42,7 +59,7 @@ public:
     // What the terminal would put on the wire: the object signed as its change message (or not).
     QByteArray seal(const QJsonObject &object, bool change = true)
     {
-        return m_proof.seal(object, change);
+        return m_proof->seal(object, change);
     }
     // A change message with the rows.
     QByteArray says(const QJsonObject &content) { return seal({{"from", from()}, {"content", content}}); }
@@ -68,7 +85,8 @@ public:
 private:
     QString m_uuid;
     QTemporaryDir m_dir;
-    MessageProof m_proof;
+    std::function<qint64()> m_clock;
+    std::unique_ptr<MessageProof> m_proof = std::make_unique<MessageProof>();
 };
 
 // A change message with the rows, as a terminal's exchange hands it to the received rows: sealed

@@ -108,7 +108,7 @@ bool MessageProof::isOpen() const
 
 void MessageProof::readCounters()
 {
-    m_last.clear();
+    m_peers.clear();
     m_changes = 0;
     m_trusted = false;
     QFile file(m_file);
@@ -128,20 +128,38 @@ void MessageProof::readCounters()
     m_changes = quint64(kept.value(QStringLiteral("changes")).toInteger(0));
     const QJsonObject peers = kept.value(QStringLiteral("peers")).toObject();
     for (auto it = peers.constBegin(); it != peers.constEnd(); ++it) {
-        Last last;
+        Peer peer;
         if (it.value().isObject()) {
-            const QJsonObject peer = it.value().toObject();
-            last.session = peer.value(QStringLiteral("session")).toString().toLatin1();
-            last.counter = quint64(peer.value(QStringLiteral("counter")).toInteger(0));
-            last.changes = quint64(peer.value(QStringLiteral("changes")).toInteger(0));
-            last.change = quint64(peer.value(QStringLiteral("change")).toInteger(0));
-            last.time = peer.value(QStringLiteral("time")).toInteger(0);
+            const QJsonObject object = it.value().toObject();
+            const auto sessionOf = [](const QJsonObject &one) {
+                return Session{one.value(QStringLiteral("session")).toString().toLatin1(),
+                               quint64(one.value(QStringLiteral("counter")).toInteger(0)),
+                               quint64(one.value(QStringLiteral("changes")).toInteger(0)),
+                               quint64(one.value(QStringLiteral("change")).toInteger(0)),
+                               one.value(QStringLiteral("time")).toInteger(0)};
+            };
+            // The members beside "sessions" are the session heard starting last, as a version that
+            // knew one session per sender wrote and reads them.
+            const Session last = sessionOf(object);
+            for (const QJsonValue &one : object.value(QStringLiteral("sessions")).toArray()) {
+                const Session session = sessionOf(one.toObject());
+                if (!session.id.isEmpty() && session.id != last.id)
+                    peer.sessions.append(session);
+            }
+            if (!last.id.isEmpty())
+                peer.sessions.append(last);
+            peer.changes = last.changes;
+            // That version took a new session only when signed no earlier than anything heard: the
+            // sessions it heard before the one kept were signed no later than its time.
+            peer.floor = object.contains(QStringLiteral("sessions")) ? object.value(QStringLiteral("floor")).toInteger(0)
+                                                                     : last.time;
+            peer.key = QByteArray::fromBase64(object.value(QStringLiteral("key")).toString().toLatin1());
         } else {
             // An earlier version's [counter, changes, the last change message] knew no sessions:
             // only the change count still tells a gap.
-            last.changes = quint64(it.value().toArray().at(1).toInteger(0));
+            peer.changes = quint64(it.value().toArray().at(1).toInteger(0));
         }
-        m_last.insert(it.key(), last);
+        m_peers.insert(it.key(), peer);
     }
 }
 
@@ -149,13 +167,26 @@ MessageProof::Kept MessageProof::countersToKeep()
 {
     if (m_file.isEmpty())
         return {};
+    const auto objectOf = [](const Session &session) {
+        return QJsonObject{{QStringLiteral("session"), QString::fromLatin1(session.id)},
+                           {QStringLiteral("counter"), qint64(session.counter)},
+                           {QStringLiteral("changes"), qint64(session.changes)},
+                           {QStringLiteral("change"), qint64(session.change)},
+                           {QStringLiteral("time"), session.time}};
+    };
     QJsonObject peers;
-    for (auto it = m_last.constBegin(); it != m_last.constEnd(); ++it) {
-        peers.insert(it.key(), QJsonObject{{QStringLiteral("session"), QString::fromLatin1(it->session)},
-                                           {QStringLiteral("counter"), qint64(it->counter)},
-                                           {QStringLiteral("changes"), qint64(it->changes)},
-                                           {QStringLiteral("change"), qint64(it->change)},
-                                           {QStringLiteral("time"), it->time}});
+    for (auto it = m_peers.constBegin(); it != m_peers.constEnd(); ++it) {
+        QJsonObject peer = it->sessions.isEmpty() ? QJsonObject{} : objectOf(it->sessions.constLast());
+        QJsonArray sessions;
+        for (const Session &session : it->sessions)
+            sessions.append(objectOf(session));
+        peer.insert(QStringLiteral("changes"), qint64(it->changes));
+        peer.insert(QStringLiteral("sessions"), sessions);
+        if (it->floor != 0)
+            peer.insert(QStringLiteral("floor"), it->floor);
+        if (!it->key.isEmpty())
+            peer.insert(QStringLiteral("key"), QString::fromLatin1(it->key.toBase64()));
+        peers.insert(it.key(), peer);
     }
     m_ownUnkept = false;
     m_keptClock.start();
@@ -357,8 +388,8 @@ MessageProof::Heard MessageProof::judge(const QByteArray &payload, bool change, 
             return heard;
         }
         // Refused before the signature's work where the seal alone refuses it.
-        const auto last = m_last.constFind(uuid);
-        if (const QString refused = refusal(last == m_last.cend() ? nullptr : &*last, seal, change, &heard.repeat); !refused.isEmpty()) {
+        const auto peer = m_peers.constFind(uuid);
+        if (const QString refused = refusal(peer == m_peers.cend() ? nullptr : &*peer, seal, change, &heard.repeat); !refused.isEmpty()) {
             heard.why = QStringLiteral("from %1 %2").arg(heard.from, refused);
             return heard;
         }
@@ -376,31 +407,33 @@ MessageProof::Heard MessageProof::judge(const QByteArray &payload, bool change, 
     {
         QMutexLocker lock(&m_mutex);
         // Another thread may have taken it meanwhile.
-        const auto found = m_last.constFind(uuid);
-        const Last *known = found == m_last.cend() ? nullptr : &*found;
-        if (const QString refused = refusal(known, seal, change, &heard.repeat); !refused.isEmpty()) {
+        const auto found = m_peers.constFind(uuid);
+        const bool known = found != m_peers.cend();
+        if (const QString refused = refusal(known ? &*found : nullptr, seal, change, &heard.repeat); !refused.isEmpty()) {
             heard.why = QStringLiteral("from %1 %2").arg(heard.from, refused);
             return heard;
         }
-        Last &last = m_last[uuid];
-        if (last.session == seal.session) {
-            heard.missed = seal.changes > last.changes + (change ? 1 : 0);
+        Peer &peer = m_peers[uuid];
+        peer.key = publicKey;
+        Session *session = peer.find(seal.session);
+        if (session) {
+            heard.missed = seal.changes > session->changes + (change ? 1 : 0);
             // A late change message lowers nothing.
-            last.counter = qMax(last.counter, seal.counter);
-            last.changes = qMax(last.changes, seal.changes);
+            session->counter = qMax(session->counter, seal.counter);
+            session->changes = qMax(session->changes, seal.changes);
+            session->time = qMax(session->time, seal.time);
         } else {
             // A sender heard before starts again: what it said at the end of its last start, or
             // before it went back to a copy, may be lost unless its count goes on from the last heard.
-            const bool known = found != m_last.cend();
-            heard.missed = known && seal.changes != last.changes + (change ? 1 : 0);
-            last.session = seal.session;
-            last.counter = seal.counter;
-            last.changes = seal.changes;
-            last.change = 0;
+            heard.missed = known && seal.changes != peer.changes + (change ? 1 : 0);
+            peer.sessions.append({seal.session, seal.counter, seal.changes, 0, seal.time});
+            session = &peer.sessions.last();
         }
-        last.time = qMax(last.time, seal.time);
         if (change)
-            last.change = seal.changes;
+            session->change = seal.changes;
+        if (session == &peer.sessions.last())
+            peer.changes = session->changes;
+        peer.bound(m_clock());
         // Kept at every change message, else at most once a second: the disk is not asked at each heartbeat.
         if (change || m_ownUnkept || !m_keptClock.isValid() || m_keptClock.hasExpired(kKeepEveryMs))
             Writer::later(m_writer, countersToKeep());
@@ -410,31 +443,59 @@ MessageProof::Heard MessageProof::judge(const QByteArray &payload, bool change, 
     return heard;
 }
 
-QString MessageProof::refusal(const Last *last, const Seal &seal, bool change, bool *repeat) const
+QString MessageProof::refusal(const Peer *peer, const Seal &seal, bool change, bool *repeat) const
 {
     const qint64 now = m_clock();
     if (seal.time < now - ageBoundMs)
         return QStringLiteral("signed %1 s ago").arg((now - seal.time) / 1000);
     if (seal.time > now + ageBoundMs)
         return QStringLiteral("signed %1 s ahead of this terminal's clock").arg((seal.time - now) / 1000);
-    if (last && last->session == seal.session) {
+    if (const Session *session = peer ? peer->find(seal.session) : nullptr) {
         // Change messages keep their order among themselves, and each counts one more.
-        const bool before = change ? seal.changes <= last->change : seal.counter <= last->counter;
+        const bool before = change ? seal.changes <= session->change : seal.counter <= session->counter;
         *repeat = before;
         if (before)
-            return QStringLiteral("heard before (counter %1, last %2)").arg(seal.counter).arg(last->counter);
+            return QStringLiteral("heard before (counter %1, last %2)").arg(seal.counter).arg(session->counter);
         // Untrusted counters and no change message of the session heard since this start: a heartbeat
         // told the session, not which of its change messages came before.
-        if (change && !m_trusted && last->change == 0 && seal.time < m_start)
+        if (change && !m_trusted && session->change == 0 && seal.time < m_start)
             return QStringLiteral("signed before this terminal started, its counters unknown");
         return QString();
     }
-    if (last && seal.time < last->time)
-        return QStringLiteral("signed in a start older than the last heard");
+    // A session let go past the bound is told by nothing but its time.
+    if (peer && seal.time <= peer->floor)
+        return QStringLiteral("signed in a start not heard, no later than one let go past the bound");
     // Nothing trusted tells what was heard before this start: what was signed before it may be a replay.
-    if (!last && !m_trusted && seal.time < m_start)
+    if (!m_trusted && seal.time < m_start)
         return QStringLiteral("signed before this terminal started, its counters unknown");
     return QString();
+}
+
+MessageProof::Session *MessageProof::Peer::find(const QByteArray &id)
+{
+    const auto found = std::find_if(sessions.begin(), sessions.end(), [&id](const Session &one) { return one.id == id; });
+    return found == sessions.end() ? nullptr : &*found;
+}
+
+const MessageProof::Session *MessageProof::Peer::find(const QByteArray &id) const
+{
+    return const_cast<Peer *>(this)->find(id);
+}
+
+void MessageProof::Peer::bound(qint64 now)
+{
+    while (sessions.size() > sessionBound) {
+        // What no message may be any more goes first; else the one signed earliest, the one just
+        // heard among them: the floor stays below every session kept, so no clock of the sender's
+        // raises it past its next start.
+        auto gone = std::find_if(sessions.begin(), sessions.end(),
+                                 [now](const Session &one) { return one.time < now - ageBoundMs; });
+        if (gone == sessions.end())
+            gone = std::min_element(sessions.begin(), sessions.end(),
+                                    [](const Session &a, const Session &b) { return a.time < b.time; });
+        floor = qMax(floor, gone->time);
+        sessions.erase(gone);
+    }
 }
 
 void MessageProof::keepKeyless(const QString &uuid)
@@ -459,6 +520,7 @@ MessageProof::KeysSet MessageProof::setKeys(const QHash<QString, QByteArray> &ke
     QMutexLocker judging(&m_judging);
     KeysSet set;
     QList<HeldMessages::Message> again;
+    QStringList rekeyed;
     {
         QMutexLocker lock(&m_mutex);
         if (read < m_keysOfRead)
@@ -475,9 +537,27 @@ MessageProof::KeysSet MessageProof::setKeys(const QHash<QString, QByteArray> &ke
         // Which senders were left unnamed is unknown: each key that comes may be one's.
         for (auto it = keys.constBegin(); m_keylessPastBound && !set.lost && it != keys.constEnd(); ++it)
             set.lost = !m_keys.contains(it.key());
+        // A sender under another key is another terminal: what was heard under the old one is forgotten
+        // (the old key's messages prove nothing now), and what the old one said last may be lost. A row
+        // gone forgets nothing: the same key coming back must not open its heard sessions to replays.
+        for (auto it = m_peers.begin(); it != m_peers.end();) {
+            const auto key = keys.constFind(it.key());
+            if (!it->key.isEmpty() && key != keys.cend() && *key != it->key) {
+                rekeyed.append(it.key());
+                it = m_peers.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        set.lost = set.lost || !rekeyed.isEmpty();
+        if (!rekeyed.isEmpty())
+            Writer::later(m_writer, countersToKeep());
         m_keys = keys;
         again = m_held.take([&keys](const QString &sender) { return keys.contains(sender); });
     }
+    for (const QString &uuid : std::as_const(rekeyed))
+        ZT_LOG(QStringLiteral("tr-%1 has a new key: what was heard of it under the old one is forgotten").arg(uuid),
+               "MessageProof::setKeys", Logger::Info);
     for (const HeldMessages::Message &message : std::as_const(again))
         set.held.append({message.topic, message.payload, judge(message.payload, true, message.topic)});
     return set;

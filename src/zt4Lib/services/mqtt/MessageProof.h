@@ -28,17 +28,23 @@
 //
 // No counter kept in a file decides whether a message is new: each start signs
 // under a fresh random session, counting from 1, with its clock's time (ms since
-// the epoch). A receiver takes
-// - within the session it knows of the sender: what is past the counter heard
-//   (a change message past the last change message heard: a heartbeat may
-//   overtake one), and without counters it can trust, no change message signed
-//   before its own start until one of the session is heard;
-// - another session: when signed no earlier than the last message heard of the
-//   sender, and no earlier than the receiver's own start if it has no counters
-//   it can trust (lost, damaged, never written);
-// and nothing signed more than `ageBoundMs` before or after its own clock.
-// A terminal restored from a copy, given a new key or its counters lost is heard
-// at once under its new session; a message replayed later is refused.
+// the epoch). A receiver remembers the sessions it heard of each sender (at most
+// `sessionBound`), and takes
+// - within a session it heard: what is past the counter heard (a change message
+//   past the last change message heard: a heartbeat may overtake one), and without
+//   counters it can trust, no change message signed before its own start until one
+//   of the session is heard;
+// - a session it never heard: at once, whatever the sender's clock said in its other
+//   sessions, unless signed no later than the latest signed time of a session it let
+//   go past the bound, or, without counters it can trust (lost, damaged, never
+//   written), signed before its own start;
+// and nothing signed more than `ageBoundMs` before or after its own clock. The signed
+// time orders nothing else: a clock set right, set back, or a message signed ahead by
+// anyone holding the key silences no later start. A terminal restored from a copy,
+// given a new key or its counters lost is heard at once under its new session; a
+// message replayed later is refused by its session and counter, or as too old.
+// A sender's key that changes (the back office's row) forgets what was heard of it:
+// the new key's messages are judged as a newcomer's; a row gone forgets nothing.
 // `changes` counts the sender's change messages over its starts: a gap within a
 // session, or a new session not going on from the last count heard, tells that
 // change messages may have been missed.
@@ -67,6 +73,9 @@ public:
 
     // Signed times are at most this far from the receiver's clock.
     static constexpr qint64 ageBoundMs = 60 * 60 * 1000;
+    // The sessions remembered of one sender: a terminal starting again and again (a crash loop)
+    // or a key holder making sessions up cannot grow the counters without end.
+    static constexpr int sessionBound = 64;
     // The member that holds the seal.
     static inline const QString sealKey = QStringLiteral("seal");
 
@@ -128,7 +137,8 @@ public:
     };
     struct KeysSet
     {
-        // A change message was dropped, not held, for want of one of the keys: what it said may be lost.
+        // A change message was dropped, not held, for want of one of the keys, or a sender heard before
+        // came under another key: what it said may be lost.
         bool lost = false;
         // The change messages held for want of the keys that came, judged as if heard now, in the order heard.
         QList<Judged> held;
@@ -165,22 +175,40 @@ private:
         quint64 changes = 0;
         qint64 time = 0;
     };
-    struct Last
+    // One start of a sender, as heard.
+    struct Session
     {
-        // Empty when kept by an earlier version, which knew no sessions.
-        QByteArray session;
+        QByteArray id;
         // The highest heard in the session, of any message.
         quint64 counter = 0;
         quint64 changes = 0;
         // The number of the last change message heard in the session.
         quint64 change = 0;
-        // The latest signed time heard of the sender.
+        // The latest signed time heard in the session.
         qint64 time = 0;
+    };
+    // What was heard of a sender under its key.
+    struct Peer
+    {
+        // Oldest heard first; the last is the session heard starting last.
+        QList<Session> sessions;
+        // The change count of the session heard starting last (a file of an earlier version
+        // kept it alone): a new session not going on from it may have lost the end of that one.
+        quint64 changes = 0;
+        // The latest signed time of a session let go past the bound: a session never heard,
+        // signed no later, may be that one replayed.
+        qint64 floor = 0;
+        // The key it was heard under; empty when kept by an earlier version.
+        QByteArray key;
+        Session *find(const QByteArray &id);
+        const Session *find(const QByteArray &id) const;
+        // Under the bound again, the expired first, else the one signed earliest.
+        void bound(qint64 now);
     };
     // check() under the judging mutex.
     Heard judge(const QByteArray &payload, bool change, const QString &topic);
     // Why the seal is not new to what was heard of its sender; empty when it is. Under the mutex.
-    QString refusal(const Last *last, const Seal &seal, bool change, bool *repeat) const;
+    QString refusal(const Peer *peer, const Seal &seal, bool change, bool *repeat) const;
     // Under the mutex.
     void keepKeyless(const QString &uuid);
     void readCounters();
@@ -223,7 +251,7 @@ private:
     QSet<QString> m_keyless;
     bool m_keylessPastBound = false;
     static constexpr qsizetype kKeylessBound = 64;
-    QHash<QString, Last> m_last;
+    QHash<QString, Peer> m_peers;
     // Since the counters were last kept.
     QElapsedTimer m_keptClock;
 };

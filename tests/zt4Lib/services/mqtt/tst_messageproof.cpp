@@ -15,7 +15,8 @@
 // changed byte, another key, another's name, a message heard before (also after
 // a restart, also by a receiver whose counters are gone) or an oversized one
 // proves nothing; a skipped change message is noticed; a terminal whose counters
-// went back is heard at once.
+// went back, or whose clock was set any way, is heard at once; a sender under a new
+// key is known afresh.
 class TestMessageProof : public QObject
 {
     Q_OBJECT
@@ -191,31 +192,214 @@ private Q_SLOTS:
     }
 
     // A terminal made anew under its uuid (a new data folder, a new key, counting from the start
-    // again) is heard as soon as the back office carries its new key, and its peer asks what it
-    // may have missed; the old key's messages prove nothing any more.
-    void aTerminalMadeAnewIsHeardAgain()
+    // again, its clock behind the old one's) is heard as soon as the back office carries its new
+    // key: what was heard under the old key is forgotten (the counters keep none of its sessions)
+    // and its peer asks what the old one may have said last; the old key's messages prove nothing
+    // any more. A key row gone and the same key back forgets nothing: a replay is still refused.
+    void aKeyChangeForgetsWhatWasHeardOfTheOldKey_data()
     {
+        QTest::addColumn<bool>("anew");
+        QTest::newRow("another key") << true;
+        QTest::newRow("the key row gone, the same key back") << false;
+    }
+
+    void aKeyChangeForgetsWhatWasHeardOfTheOldKey()
+    {
+        QFETCH(bool, anew);
         // Folders of its own: the counters it leaves behind are no other test's.
-        QTemporaryDir first, anew, receiverFolder;
-        QVERIFY(first.isValid() && anew.isValid() && receiverFolder.isValid());
+        QTemporaryDir first, second, receiverFolder;
+        QVERIFY(first.isValid() && second.isValid() && receiverFolder.isValid());
+        qint64 now = 1800000000000;
         MessageProof sender;
+        sender.setClock([&now] { return now + 30 * 60 * 1000; });
         sender.open(first.path(), QStringLiteral("tr-aaaa"));
         MessageProof receiver;
+        receiver.setClock([&now] { return now; });
         receiver.open(receiverFolder.path(), QStringLiteral("tr-bbbb"));
-        receiver.setKeys({{QStringLiteral("aaaa"), TerminalKey::ofFolder(first.path())->publicKey()}});
+        const QByteArray oldKey = TerminalKey::ofFolder(first.path())->publicKey();
+        receiver.setKeys({{QStringLiteral("aaaa"), oldKey}});
         QByteArray old;
         for (int i = 0; i < 3; ++i) {
             old = sender.seal(change(), true);
             QCOMPARE(receiver.check(old, true).verdict, MessageProof::Verdict::Proven);
         }
+        const QByteArray session = QJsonDocument::fromJson(old).object().value(MessageProof::sealKey).toString().split(u' ').at(1).toLatin1();
+        receiver.keep();
+        const auto kept = [&] {
+            QFile file(countersOf(receiverFolder.path(), QStringLiteral("tr-bbbb")));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QVERIFY(kept().contains(session));
+
         MessageProof remade;
-        remade.open(anew.path(), QStringLiteral("tr-aaaa"));
-        receiver.setKeys({{QStringLiteral("aaaa"), TerminalKey::ofFolder(anew.path())->publicKey()}});
-        const MessageProof::Heard heard = receiver.check(remade.seal(change(), true), true);
-        QCOMPARE(heard.verdict, MessageProof::Verdict::Proven);
-        // Its count starts again: what it said last before may be lost.
-        QVERIFY(heard.missed);
+        remade.setClock([&now] { return now; });
+        remade.open(second.path(), QStringLiteral("tr-aaaa"));
+        const MessageProof::KeysSet gone = receiver.setKeys({});
+        QVERIFY(!gone.lost);
+        // Said under the old key while no key of the sender is here: held, then judged by the key that comes.
+        QVERIFY(receiver.check(sender.seal(change(), true), true).held);
+        const MessageProof::KeysSet set =
+            receiver.setKeys({{QStringLiteral("aaaa"), anew ? TerminalKey::ofFolder(second.path())->publicKey() : oldKey}});
+        QCOMPARE(set.lost, anew);
+        QCOMPARE(set.held.size(), 1);
+        QCOMPARE(set.held.at(0).heard.verdict, anew ? MessageProof::Verdict::Unproven : MessageProof::Verdict::Proven);
+        receiver.keep();
+        QCOMPARE(kept().contains(session), !anew);
         QCOMPARE(receiver.check(old, true).verdict, MessageProof::Verdict::Unproven);
+        MessageProof &speaker = anew ? remade : sender;
+        const MessageProof::Heard heard = receiver.check(speaker.seal(change(), true), true);
+        QCOMPARE(heard.verdict, MessageProof::Verdict::Proven);
+        // Known afresh, its count is no gap; the catch-up was asked by the key's change.
+        QVERIFY(!heard.missed);
+    }
+
+    // No setting of a sender's clock silences it: its starts are told apart by their sessions, not
+    // ordered by its clock. Its next heartbeat and change messages are taken at once, and every
+    // message it said before is still refused when replayed: by the receiver that heard it,
+    // restarted or not, and by one whose counters are lost, once the lead of the clock that
+    // signed it has passed (before that, such a receiver cannot tell it from a fresh one). That
+    // receiver hears a sender whose clock is behind its own once that clock has passed its start.
+    void noClockSettingSilencesASender_data()
+    {
+        QTest::addColumn<qint64>("before");
+        QTest::addColumn<qint64>("after");
+        QTest::addColumn<bool>("restarted");
+        QTest::addColumn<bool>("byAKeyHolder");
+        const qint64 minute = 60 * 1000;
+        QTest::newRow("59 minutes ahead, set right and restarted") << 59 * minute << qint64(0) << true << false;
+        QTest::newRow("59 minutes ahead, set right while running") << 59 * minute << qint64(0) << false << false;
+        QTest::newRow("set back 300 s while running") << qint64(0) << -5 * minute << false << false;
+        QTest::newRow("set back 300 s and restarted") << qint64(0) << -5 * minute << true << false;
+        QTest::newRow("a message signed an hour ahead by a holder of its key, then a start")
+            << MessageProof::ageBoundMs - 1000 << qint64(0) << true << true;
+    }
+
+    void noClockSettingSilencesASender()
+    {
+        QFETCH(qint64, before);
+        QFETCH(qint64, after);
+        QFETCH(bool, restarted);
+        QFETCH(bool, byAKeyHolder);
+        QTemporaryDir senderFolder, holderFolder, receiverFolder;
+        QVERIFY(senderFolder.isValid() && holderFolder.isValid() && receiverFolder.isValid());
+        qint64 now = 1800000000000;
+        qint64 offset = before;
+        const auto senderClock = [&] { return now + offset; };
+        const auto started = [&](const QString &folder, const QString &self, std::function<qint64()> clock) {
+            auto proof = std::make_unique<MessageProof>();
+            proof->setClock(std::move(clock));
+            proof->open(folder, self);
+            proof->setKeys({{QStringLiteral("aaaa"), senderKey(senderFolder.path())}});
+            return proof;
+        };
+        auto sender = started(senderFolder.path(), QStringLiteral("tr-aaaa"), senderClock);
+        // A receiver that ran before: counters it trusts, with nothing of the sender.
+        QFile counters(countersOf(receiverFolder.path(), QStringLiteral("tr-bbbb")));
+        QVERIFY(counters.open(QIODevice::WriteOnly) && counters.write("{}") == 2);
+        counters.close();
+        auto receiver = started(receiverFolder.path(), QStringLiteral("tr-bbbb"), [&now] { return now; });
+        QList<QByteArray> said;
+        const auto heard = [&](MessageProof &proof, bool change) {
+            now += 1000;
+            said << proof.seal(change ? TestMessageProof::change() : heartbeat(), change);
+            return receiver->check(said.last(), change);
+        };
+        if (byAKeyHolder) {
+            // Its key copied into another's folder, signing under a session of its own.
+            QVERIFY(QFile::copy(QDir(senderFolder.path()).filePath(TerminalKey::fileName),
+                                QDir(holderFolder.path()).filePath(TerminalKey::fileName)));
+            auto holder = started(holderFolder.path(), QStringLiteral("tr-aaaa"), senderClock);
+            QCOMPARE(heard(*holder, true).verdict, MessageProof::Verdict::Proven);
+        } else {
+            for (int i = 0; i < 5; ++i) {
+                QCOMPARE(heard(*sender, true).verdict, MessageProof::Verdict::Proven);
+                QCOMPARE(heard(*sender, false).verdict, MessageProof::Verdict::Proven);
+            }
+        }
+
+        offset = after;
+        if (restarted) {
+            sender->keep();
+            sender = started(senderFolder.path(), QStringLiteral("tr-aaaa"), senderClock);
+        }
+        for (int i = 0; i < 5; ++i) {
+            const MessageProof::Heard beat = heard(*sender, false);
+            QVERIFY2(beat.verdict == MessageProof::Verdict::Proven, qPrintable(beat.why));
+            const MessageProof::Heard changed = heard(*sender, true);
+            QVERIFY2(changed.verdict == MessageProof::Verdict::Proven, qPrintable(changed.why));
+            // A key holder's start counted changes of its own: the sender's next start shows the gap.
+            QCOMPARE(beat.missed || changed.missed, byAKeyHolder && i == 0);
+        }
+
+        const auto replaysRefused = [&] {
+            for (const QByteArray &payload : std::as_const(said)) {
+                for (const bool change : {true, false}) {
+                    if (receiver->check(payload, change).verdict != MessageProof::Verdict::Unproven)
+                        return false;
+                }
+            }
+            return true;
+        };
+        QVERIFY(replaysRefused());
+        receiver.reset();
+        receiver = started(receiverFolder.path(), QStringLiteral("tr-bbbb"), [&now] { return now; });
+        QVERIFY(replaysRefused());
+        receiver.reset();
+        QVERIFY(QFile::remove(countersOf(receiverFolder.path(), QStringLiteral("tr-bbbb"))));
+        now += qMax(before, after) + 1000;
+        receiver = started(receiverFolder.path(), QStringLiteral("tr-bbbb"), [&now] { return now; });
+        QVERIFY(replaysRefused());
+        // And the sender is heard all the same, once its clock, if behind, has passed that receiver's start.
+        now += qMax(qint64(0), -after) + 1000;
+        QCOMPARE(receiver->check(sender->seal(change(), true), true).verdict, MessageProof::Verdict::Proven);
+    }
+
+    // What is remembered of a sender's sessions stays within its bound: a terminal started again
+    // and again (a crash loop), its clock right or ahead, is heard at each start, and every message
+    // it said before is refused when replayed, also of the sessions let go.
+    void theSessionsHeardStayWithinTheirBound_data()
+    {
+        QTest::addColumn<qint64>("lead");
+        QTest::newRow("a crash loop") << qint64(0);
+        QTest::newRow("a crash loop, the clock 59 minutes ahead") << qint64(59 * 60 * 1000);
+    }
+
+    void theSessionsHeardStayWithinTheirBound()
+    {
+        QFETCH(qint64, lead);
+        QTemporaryDir senderFolder, receiverFolder;
+        QVERIFY(senderFolder.isValid() && receiverFolder.isValid());
+        qint64 now = 1800000000000;
+        MessageProof receiver;
+        receiver.setClock([&now] { return now; });
+        receiver.open(receiverFolder.path(), QStringLiteral("tr-bbbb"));
+        receiver.setKeys({{QStringLiteral("aaaa"), senderKey(senderFolder.path())}});
+        QList<QByteArray> said;
+        for (int i = 0; i < 3 * MessageProof::sessionBound; ++i) {
+            now += 100;
+            MessageProof start;
+            start.setClock([&now, lead] { return now + lead; });
+            start.open(senderFolder.path(), QStringLiteral("tr-aaaa"));
+            said << start.seal(change(), true) << start.seal(heartbeat(), false);
+            QCOMPARE(receiver.check(said.at(said.size() - 2), true).verdict, MessageProof::Verdict::Proven);
+            QCOMPARE(receiver.check(said.last(), false).verdict, MessageProof::Verdict::Proven);
+        }
+        receiver.keep();
+        QFile kept(countersOf(receiverFolder.path(), QStringLiteral("tr-bbbb")));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        const QJsonObject peer = QJsonDocument::fromJson(kept.readAll()).object().value("peers").toObject().value("aaaa").toObject();
+        QCOMPARE(peer.value("sessions").toArray().size(), MessageProof::sessionBound);
+        for (const QByteArray &payload : std::as_const(said))
+            QCOMPARE(receiver.check(payload, true).verdict, MessageProof::Verdict::Unproven);
+        MessageProof genuine;
+        now += 1000;
+        genuine.setClock([&now, lead] { return now + lead; });
+        genuine.open(senderFolder.path(), QStringLiteral("tr-aaaa"));
+        for (int i = 0; i < 3; ++i) {
+            now += 1000;
+            const MessageProof::Heard heard = receiver.check(genuine.seal(change(), true), true);
+            QVERIFY2(heard.verdict == MessageProof::Verdict::Proven, qPrintable(heard.why));
+        }
     }
 
     // A change message the broker dropped shows in the next message's counts, a heartbeat's too.
@@ -257,29 +441,58 @@ private Q_SLOTS:
     }
 
     // Counters kept by an earlier version (the last counter and change count of each sender, no
-    // session) are read: the sender's next change message is taken and tells no gap, and once it
-    // is heard an earlier one is refused.
+    // session; or one session of each sender) are read: the sender's next change message is taken
+    // and tells no gap, and an earlier one is refused. Of one session kept, the sessions heard
+    // before it were signed no later than it: a start never heard signed earlier is refused, one
+    // signed later taken.
+    void countersKeptInTheEarlierFormAreRead_data()
+    {
+        QTest::addColumn<bool>("session");
+        QTest::newRow("no session") << false;
+        QTest::newRow("one session of each sender") << true;
+    }
+
     void countersKeptInTheEarlierFormAreRead()
     {
+        QFETCH(bool, session);
         QTemporaryDir folder, senderFolder;
         QVERIFY(folder.isValid() && senderFolder.isValid());
         MessageProof sender;
         sender.open(senderFolder.path(), QStringLiteral("tr-aaaa"));
         const QByteArray first = sender.seal(change(), true);
         const QByteArray next = sender.seal(change(), true);
+        const QStringList seal = QJsonDocument::fromJson(first).object().value(MessageProof::sealKey).toString().split(u' ');
         {
             QFile kept(folder.filePath(QStringLiteral("broker-counters-tr-bbbb.json")));
             QVERIFY(kept.open(QIODevice::WriteOnly));
             // The sender's first message: counter 1, one change message.
-            kept.write(R"({"reserved":0,"changes":0,"peers":{"aaaa":[1,1]}})");
+            if (session) {
+                kept.write(QStringLiteral(R"({"changes":0,"peers":{"aaaa":{"session":"%1","counter":1,"changes":1,"change":1,"time":%2}}})")
+                               .arg(seal.at(1), seal.at(4))
+                               .toUtf8());
+            } else {
+                kept.write(R"({"reserved":0,"changes":0,"peers":{"aaaa":[1,1]}})");
+            }
         }
         MessageProof receiver;
         receiver.open(folder.path(), QStringLiteral("tr-bbbb"));
         receiver.setKeys({{QStringLiteral("aaaa"), senderKey(senderFolder.path())}});
+        if (session)
+            QCOMPARE(receiver.check(first, true).verdict, MessageProof::Verdict::Unproven);
         const MessageProof::Heard fresh = receiver.check(next, true);
         QCOMPARE(fresh.verdict, MessageProof::Verdict::Proven);
         QVERIFY(!fresh.missed);
         QCOMPARE(receiver.check(first, true).verdict, MessageProof::Verdict::Unproven);
+        if (!session)
+            return;
+        const qint64 kept = seal.at(4).toLongLong();
+        for (const qint64 signedAt : {kept - 1000, kept + 1000}) {
+            MessageProof start;
+            start.setClock([signedAt] { return signedAt; });
+            start.open(senderFolder.path(), QStringLiteral("tr-aaaa"));
+            QCOMPARE(receiver.check(start.seal(change(), true), true).verdict,
+                     signedAt < kept ? MessageProof::Verdict::Unproven : MessageProof::Verdict::Proven);
+        }
     }
 
     // A change message heard before its sender's key was loaded, or carried, is held and judged

@@ -1,5 +1,6 @@
 #include "services/mqtt/MessageProof.h"
 #include "services/mqtt/MqttClient.h"
+#include "services/mqtt/MqttDeviceModel.h"
 #include "services/mqtt/MqttSyncDBService.h"
 #include "services/mqtt/TerminalKey.h"
 #include "support/ItemFlowTestCase.h"
@@ -193,6 +194,10 @@ private Q_SLOTS:
 
         m_office = std::make_unique<SyncDbBackOffice>();
         m_hall = std::make_unique<PointKeys::Peer>(QStringLiteral("bbbb"));
+        // A terminal that ran before: broker counters it trusts, with nothing of the hall yet.
+        QFile counters(QDir(TerminalKey::dataFolder()).filePath(QStringLiteral("broker-counters-tr-aaaa.json")));
+        QVERIFY(counters.exists() || (counters.open(QIODevice::WriteOnly) && counters.write("{}") == 2));
+        counters.close();
         PointBroker::join(env(), peers(), *m_broker);
         QVERIFY(PointKeys::meet(env(), peers(), *m_office, *m_hall));
         QVERIFY(QTest::qWaitFor([&] { return peers()->isConnected(); }, 30000));
@@ -348,6 +353,101 @@ private Q_SLOTS:
             },
             30000));
         QVERIFY(hallSaid(late, order));
+    }
+
+    // However the hall's clock is set, its next heartbeat and change message are taken at once: 59
+    // minutes ahead and set right, set back 300 s, while running or restarted, and after a message
+    // signed an hour ahead in its name; what it said before the setting, replayed, is refused.
+    void theHallsClockSilencesItNot_data()
+    {
+        QTest::addColumn<qint64>("before");
+        QTest::addColumn<qint64>("after");
+        QTest::addColumn<bool>("restarted");
+        const qint64 minute = 60 * 1000;
+        QTest::newRow("59 minutes ahead, set right and restarted") << 59 * minute << qint64(0) << true;
+        QTest::newRow("set back 300 s while running") << qint64(0) << -5 * minute << false;
+        QTest::newRow("set back 300 s and restarted") << qint64(0) << -5 * minute << true;
+        QTest::newRow("a message signed an hour ahead, then a start") << MessageProof::ageBoundMs - minute << qint64(0) << true;
+    }
+
+    void theHallsClockSilencesItNot()
+    {
+        QFETCH(qint64, before);
+        QFETCH(qint64, after);
+        QFETCH(bool, restarted);
+        qint64 offset = before;
+        m_hall->setClock([&offset] { return QDateTime::currentMSecsSinceEpoch() + offset; });
+        if (restarted)
+            m_hall->restart();
+        const auto beat = [&](const QString &name) {
+            return m_hall->seal({{"from", m_hall->from()}, {"type", "terminal"}, {"uuid", m_hall->uuid()}, {"name", name},
+                                 {"is_master", false}},
+                                false);
+        };
+        const auto listedAs = [&](const QString &name) {
+            const QAbstractItemModel *devices = peers()->deviceModel();
+            return devices->rowCount() == 1 && devices->index(0, 0).data(MqttDeviceModel::NameRole).toString() == name;
+        };
+        TestSupport::LogCapture log;
+        // Said before the setting, each heard.
+        const QJsonObject first = hallOrder();
+        const QByteArray captured = m_hall->says({{"order", QJsonArray{first}}});
+        QVERIFY(hallSaid(captured, first));
+        QVERIFY(m_wire->publish(PointBroker::kPointTopic + QStringLiteral("/heartbeat"), beat(QStringLiteral("Зал")), 1));
+        QVERIFY(QTest::qWaitFor([&] { return listedAs(QStringLiteral("Зал")); }, 30000));
+
+        offset = after;
+        if (restarted)
+            m_hall->restart();
+        const qint64 unprovenBefore = MessageProof::unprovenCount();
+        // Said once each: the first of each kind after the setting is the one taken.
+        QVERIFY(m_wire->publish(PointBroker::kPointTopic + QStringLiteral("/heartbeat"), beat(QStringLiteral("Зал у окна")), 1));
+        QVERIFY(QTest::qWaitFor([&] { return listedAs(QStringLiteral("Зал у окна")); }, 30000));
+        const QJsonObject next = hallOrder();
+        QVERIFY(hallSaid(m_hall->says({{"order", QJsonArray{next}}}), next));
+        QCOMPARE(MessageProof::unprovenCount(), unprovenBefore);
+        for (const auto &line : log.lines(Logger::Warning))
+            QVERIFY2(!line.text.contains(QStringLiteral("signature")), qPrintable(line.text));
+
+        // Gone here since: heard again, the replay would bring it back.
+        QVERIFY(exec(QStringLiteral("DELETE FROM `order` WHERE uuid = ?"), {first.value("uuid")}));
+        QVERIFY(m_wire->publish(PointBroker::kPointTopic, captured, 1));
+        QVERIFY(hallSays(hallOrder()));
+        QVERIFY(!isStored(first.value("uuid").toString()));
+        QCOMPARE(MessageProof::unprovenCount() - unprovenBefore, 1);
+    }
+
+    // The back office hands on another key of the hall (a replacement device): the terminal forgets
+    // what it heard of the hall under the old key (its counters keep none of it) and asks the back
+    // office to catch up; the new hall is heard at once, its clock behind the old one's, and the old
+    // key's messages prove nothing.
+    void aKeyChangeForgetsWhatWasHeardOfTheHall()
+    {
+        m_hall->setClock([] { return QDateTime::currentMSecsSinceEpoch() + 30 * 60 * 1000; });
+        const QJsonObject said = hallOrder();
+        QVERIFY(hallSaid(m_hall->says({{"order", QJsonArray{said}}}), said));
+        const QByteArray oldSays = m_hall->says({{"order", QJsonArray{hallOrder()}}});
+        const QString counters = QDir(TerminalKey::dataFolder())
+                                     .filePath(QStringLiteral("broker-counters-tr-%1.json").arg(env().terminalUuid.value()));
+        const auto keptOfHall = [&] {
+            QFile file(counters);
+            return file.open(QIODevice::ReadOnly)
+                && QJsonDocument::fromJson(file.readAll()).object().value("peers").toObject().contains(m_hall->uuid());
+        };
+        QVERIFY(QTest::qWaitFor(keptOfHall, 30000));
+
+        QSignalSpy catchUp(peers(), &MqttSyncDBService::catchUpNeeded);
+        auto replacement = std::make_unique<PointKeys::Peer>(m_hall->uuid());
+        QVERIFY(exec(QStringLiteral("UPDATE config SET value = ? WHERE key = ?"),
+                     {QString::fromLatin1(replacement->key().toBase64()), MessageProof::keyConfigPrefix + m_hall->uuid()}));
+        peers()->tableSynced(QStringLiteral("config"));
+        QVERIFY(QTest::qWaitFor([&] { return !keptOfHall() && catchUp.size() > 0; }, 30000));
+        m_hall = std::move(replacement);
+        const qint64 unprovenBefore = MessageProof::unprovenCount();
+        QVERIFY(m_wire->publish(PointBroker::kPointTopic, oldSays, 1));
+        const QJsonObject next = hallOrder();
+        QVERIFY(hallSaid(m_hall->says({{"order", QJsonArray{next}}}), next));
+        QCOMPARE(MessageProof::unprovenCount() - unprovenBefore, 1);
     }
 
     // A message of 64 MB is refused, and the hall's next message is heard. (How long the GUI thread
