@@ -20,6 +20,8 @@
 #include <QJsonObject>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QList>
 #include <QLoggingCategory>
 #include <QMetaObject>
@@ -249,27 +251,36 @@ inline QString boundKey(DemoOffice &office, QmlAppCore *core)
     return key;
 }
 
-// Another key bound to the core's terminal first, as when its device was replaced or someone who
-// held its token carried one: the owner's retiring of the terminal's key, then the other bound.
+// Another key bound to the core's terminal in place of its own, as when someone who held its token
+// carried one first.
 inline bool bindOtherKey(DemoOffice &office, QmlAppCore *core, const QString &key)
 {
     const QString uuid = core->env()->terminalUuid.value();
-    bool retired = false;
     office.script([&](BackofficeStandin *backOffice) {
-        retired = backOffice->retireKey(uuid);
         backOffice->store().put(QStringLiteral("config"),
                                 {{QStringLiteral("key"), QStringLiteral("terminal_key:") + uuid}, {QStringLiteral("value"), key}},
                                 backOffice->now());
     });
-    return retired;
+    return true;
 }
 
-// The owner retires the key bound to the core's terminal.
+// The owner retires the core's terminal, which takes everything it was given, and registers its
+// device anew with a new fingerprint, as a replacement device is registered.
 inline bool retireKey(DemoOffice &office, QmlAppCore *core)
 {
     const QString uuid = core->env()->terminalUuid.value();
+    // The data folder's secret made anew: the later starts of the window are the replacement too.
+    QFile::remove(QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+                      .filePath(TerminalFingerprint::fileName));
+    const QString fingerprint = TerminalFingerprint::ofDataFolder();
     bool retired = false;
-    office.script([&](BackofficeStandin *backOffice) { retired = backOffice->retireKey(uuid); });
+    office.script([&](BackofficeStandin *backOffice) {
+        retired = backOffice->retireKey(uuid);
+        backOffice->registerTerminal(fingerprint, uuid);
+    });
+    // Its tokens went with the retirement: it asks anew with its new fingerprint.
+    core->api()->setFingerprint(fingerprint);
+    core->api()->setAccessToken(QString());
     return retired;
 }
 

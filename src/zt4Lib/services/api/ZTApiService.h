@@ -58,6 +58,8 @@ private:
     QString readLoginText(const QString &text);
     void setOnline(bool online);
     void startCheckOnline();
+    // A damaged secret file kept aside is told once: the owner registers the device anew.
+    void tellKeptAside();
     // Runs step on the service's thread, which alone writes the environment.
     APIFuture onOwnThread(std::function<APIFuture()> step);
 
