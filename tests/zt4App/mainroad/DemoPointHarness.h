@@ -264,22 +264,33 @@ inline bool bindOtherKey(DemoOffice &office, QmlAppCore *core, const QString &ke
     return true;
 }
 
-// The owner retires the core's terminal, which takes everything it was given, and registers its
-// device anew with a new fingerprint, as a replacement device is registered.
-inline bool retireKey(DemoOffice &office, QmlAppCore *core)
+// The owner retires the core's terminal, which takes everything it was given.
+inline bool retire(DemoOffice &office, QmlAppCore *core)
 {
     const QString uuid = core->env()->terminalUuid.value();
-    // The data folder's secret made anew: the later starts of the window are the replacement too.
+    bool retired = false;
+    office.script([&](BackofficeStandin *backOffice) { retired = backOffice->retireKey(uuid); });
+    return retired;
+}
+
+// The owner registers the core's device anew, with a new fingerprint, as a replacement device is
+// registered: the data folder's secret is made anew, so the window's later starts are it too.
+inline void registerAnew(DemoOffice &office, QmlAppCore *core)
+{
+    const QString uuid = core->env()->terminalUuid.value();
     QFile::remove(QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
                       .filePath(TerminalFingerprint::fileName));
     const QString fingerprint = TerminalFingerprint::ofDataFolder();
-    bool retired = false;
-    office.script([&](BackofficeStandin *backOffice) {
-        retired = backOffice->retireKey(uuid);
-        backOffice->registerTerminal(fingerprint, uuid);
-    });
-    // Its tokens went with the retirement: it asks anew with its new fingerprint.
+    office.script([&](BackofficeStandin *backOffice) { backOffice->registerTerminal(fingerprint, uuid); });
     core->api()->setFingerprint(fingerprint);
+}
+
+// Both: the terminal retired and its device registered anew; its tokens went with the retirement,
+// so it asks anew with its new fingerprint.
+inline bool retireKey(DemoOffice &office, QmlAppCore *core)
+{
+    const bool retired = retire(office, core);
+    registerAnew(office, core);
     core->api()->setAccessToken(QString());
     return retired;
 }

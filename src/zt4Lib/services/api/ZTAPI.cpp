@@ -68,6 +68,22 @@ struct ZTAPI::Shared
             Q_EMIT owner->errorRequest();
     }
 
+    void reportRegistration(bool refused)
+    {
+        QMutexLocker lock(&ownerMutex);
+        if (owner)
+            Q_EMIT owner->registrationRefused(refused);
+    }
+
+    // The back office no longer takes the pair (revoked): the next call asks for a new one.
+    void dropToken()
+    {
+        QMutexLocker lock(&mutex);
+        accessToken.clear();
+        refreshToken.clear();
+        expiresAt.reset();
+    }
+
     qint64 now() const
     {
         ZTAPI::Clock current;
@@ -395,6 +411,8 @@ APIFuture sendCounted(const std::shared_ptr<ZTAPI::Shared> &shared, const Call &
     out->filePath = call.filePath;
     return PoolWork::over(sendOnce(*out), [shared](APIFuture sending) {
         return sending.onFailed([shared](const NetworkException &e) -> QJsonObject {
+            if (e.error() == QNetworkReply::AuthenticationRequiredError)
+                shared->dropToken();
             shared->reportError();
             e.raise();
             return QJsonObject();
@@ -434,7 +452,20 @@ APIFuture tokenCall(const std::shared_ptr<ZTAPI::Shared> &shared)
     if (!out)
         return failed(ZTAPIException(QNetworkReply::HostNotFoundError, QJsonObject()));
     out->body = compact(identified(*shared, QJsonObject{{QStringLiteral("grant_type"), QStringLiteral("uuid")}}));
-    return grantCall(shared, *out);
+    // A uuid grant refused outright: the back office does not know this device (any more).
+    return PoolWork::over(grantCall(shared, *out), [shared](APIFuture granting) {
+        return granting
+            .then([shared](const QJsonObject &answer) {
+                shared->reportRegistration(false);
+                return answer;
+            })
+            .onFailed([shared](const NetworkException &e) -> QJsonObject {
+                if (e.error() == QNetworkReply::AuthenticationRequiredError)
+                    shared->reportRegistration(true);
+                e.raise();
+                return QJsonObject();
+            });
+    });
 }
 
 APIFuture refreshCall(const std::shared_ptr<ZTAPI::Shared> &shared)

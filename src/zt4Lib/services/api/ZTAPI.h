@@ -101,6 +101,9 @@ Q_SIGNALS:
     // Once for every failed database exchange, log upload, sync-off or file
     // upload (network failures only; never for token, registration or ping).
     void errorRequest();
+    // A uuid grant was refused outright (true: the back office does not know this device, or no
+    // longer, as after its terminal's retirement) or granted (false). Emitted on pool threads.
+    void registrationRefused(bool refused);
 
 public Q_SLOTS:
     // Both make the account the address of this and every later request; an

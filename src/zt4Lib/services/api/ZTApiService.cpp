@@ -28,6 +28,28 @@ ZTApiService::ZTApiService(AppEnv *env, ZTAPI *api, QObject *parent)
         m_api->setVersion(m_env->appVersion.value(), m_env->versionCode.value());
     // Emitted on pool threads: queued to this one.
     connect(m_api, &ZTAPI::errorRequest, this, &ZTApiService::increaseApiError);
+    connect(m_api, &ZTAPI::registrationRefused, this, &ZTApiService::setRegistrationRefused);
+}
+
+QString ZTApiService::registrationRefusedText()
+{
+    return tr("Бэк-офис не знает этот терминал (регистрация отозвана или не выполнена): обмен с бэк-офисом и "
+              "другими терминалами остановлен. Владелец регистрирует устройство заново");
+}
+
+void ZTApiService::setRegistrationRefused(bool refused)
+{
+    if (m_registrationRefused == refused)
+        return;
+    m_registrationRefused = refused;
+    if (refused) {
+        ZT_LOG(QStringLiteral("the back office refused this device's token: exchange and broker stop"),
+               "setRegistrationRefused", Logger::Critical);
+        setOnline(false);
+        // Asked again until the owner registers the device anew.
+        startCheckOnline();
+    }
+    Q_EMIT registrationRefusedChanged();
 }
 
 ZTApiService::~ZTApiService() = default;
