@@ -183,6 +183,8 @@ bash scripts/mosquitto-logins.sh "$MQTT_DIR" demo/point/1 8
 MOSQUITTO=$(command -v mosquitto || echo /usr/sbin/mosquitto)
 "$MOSQUITTO" -c "$MQTT_DIR/mosquitto.conf" >"$MQTT_DIR/mosquitto.log" 2>&1 &
 STANDIN_PIDS+=($!)
+# The back office replaces a retired terminal's broker password in the password file and tells the broker by this pid.
+echo $! >"$MQTT_DIR/pid"
 
 # The demo back office: the point of account "demo" (menu, halls and tables, users with PINs 1111, 2222
 # and 3333), the registered terminals (this one now, the second when it starts), tokens for them alone,
@@ -196,7 +198,8 @@ enroll ${APP_ARGS[@]+"${APP_ARGS[@]}"}
 # Its register, relay and display rows name the ports this run's stand-ins take; each legal entity
 # pays by card on the Sber stand-in.
 "$BUILD_DIR/standins/backoffice/zt4BackofficeSim" --port "$ZT4_BACKOFFICE_PORT" --mqtt-port "$MQTT_PORT" \
-  --mqtt-logins "$MQTT_DIR/logins" --terminals "$TERMINALS_FILE" --owner-token-file "$OWNER_TOKEN_FILE" \
+  --mqtt-logins "$MQTT_DIR/logins" --mqtt-passwd "$MQTT_DIR/passwd" --mqtt-pid "$MQTT_DIR/pid" \
+  --terminals "$TERMINALS_FILE" --owner-token-file "$OWNER_TOKEN_FILE" \
   --kassatka-port "$ZT4_KASSATKA_PORT" --relay-port "$ZT4_RELAY_PORT" --display-port "$ZT4_DISPLAY_PORT" \
   --payment-schema "$PAYMENT_SCHEMA" \
   --sber-port "$ZT4_SBER_PORT" &

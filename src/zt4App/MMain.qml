@@ -74,6 +74,13 @@ ApplicationWindow {
             text: appCore.mqttSyncDBService.keyRefusedText
         }
 
+        KeyRefusedBanner {
+            objectName: "main.registration_refused_banner"
+            width: parent.width
+            visible: appCore.apiService.registrationRefused
+            text: appCore.apiService.registrationRefusedText
+        }
+
         MReturnOwedBar {
             width: parent.width
             notice: appCore.paidTwiceNotice ?? null

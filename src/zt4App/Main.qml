@@ -331,6 +331,18 @@ Window {
         text: appCore.mqttSyncDBService.keyRefusedText
     }
 
+    // Above it: the back office no longer knows this device, which neither exchanges nor publishes.
+    KeyRefusedBanner {
+        id: _registrationBanner
+
+        objectName: "main.registration_refused_banner"
+        anchors.bottom: _banner.top
+        width: parent.width
+        height: visible ? implicitHeight : 0
+        visible: appCore.apiService.registrationRefused
+        text: appCore.apiService.registrationRefusedText
+    }
+
     // The pages, the dialogs and the notifications, above the banner: what a dialog's background blurs.
     Item {
         id: _content
@@ -338,7 +350,7 @@ Window {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.bottom: _banner.top
+        anchors.bottom: _registrationBanner.top
 
         // The pages' stack, made once the login page is on the screen (at once when needed sooner).
         Loader {

@@ -3,6 +3,7 @@
 #include "DemoPoint.h"
 #include "PaidReceiptGuard.h"
 #include "TerminalKeyBinding.h"
+#include "services/api/TerminalFingerprint.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -112,37 +113,87 @@ void BackofficeStandin::seedDemoPoint(int kassatkaPort, int brokerPort, const QS
 
 void BackofficeStandin::registerTerminal(const QString &fingerprint, const QString &terminalUuid)
 {
-    if (!fingerprint.isEmpty() && !terminalUuid.isEmpty())
-        m_registered.insert(fingerprint, terminalUuid);
+    if (fingerprint.isEmpty() || terminalUuid.isEmpty() || m_droppedFingerprints.contains(fingerprint)
+        || m_registered.value(fingerprint).terminal == terminalUuid)
+        return;
+    m_registered.insert(fingerprint, Registration{terminalUuid, ++m_serial});
 }
 
-QString BackofficeStandin::registeredTerminal(const QString &fingerprint)
+void BackofficeStandin::readRegistrationFile()
+{
+    if (m_registrationFile.isEmpty())
+        return;
+    QFile file(m_registrationFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    while (!file.atEnd()) {
+        const QStringList fields = QString::fromUtf8(file.readLine()).simplified().split(u' ', Qt::SkipEmptyParts);
+        if (fields.size() == 2)
+            registerTerminal(fields[0], fields[1]);
+    }
+}
+
+BackofficeStandin::Registration BackofficeStandin::registeredTerminal(const QString &fingerprint)
 {
     if (fingerprint.isEmpty())
-        return QString();
-    if (!m_registered.contains(fingerprint) && !m_registrationFile.isEmpty()) {
-        QFile file(m_registrationFile);
-        if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            while (!file.atEnd()) {
-                const QStringList fields =
-                    QString::fromUtf8(file.readLine()).simplified().split(u' ', Qt::SkipEmptyParts);
-                if (fields.size() == 2)
-                    registerTerminal(fields[0], fields[1]);
-            }
-        }
-    }
+        return {};
+    if (!m_registered.contains(fingerprint))
+        readRegistrationFile();
     return m_registered.value(fingerprint);
+}
+
+void BackofficeStandin::revokeTokensOf(const QString &terminalUuid)
+{
+    for (auto it = m_grantOfToken.begin(); it != m_grantOfToken.end();) {
+        if (it->terminal != terminalUuid) {
+            ++it;
+            continue;
+        }
+        m_accessExpiry.remove(it.key());
+        m_refreshTokens.remove(it.key());
+        it = m_grantOfToken.erase(it);
+    }
 }
 
 bool BackofficeStandin::retireKey(const QString &terminalUuid)
 {
+    if (terminalUuid.isEmpty())
+        return false;
+    // Every line written before the retirement counts as registered before it.
+    readRegistrationFile();
+    bool known = false;
     const QString key = TerminalKeyBinding::rowKey(terminalUuid);
     const std::optional<QJsonObject> bound = m_store.row(QStringLiteral("config"), key);
-    if (terminalUuid.isEmpty() || !bound || bound->value("value").toString().isEmpty())
-        return false;
-    // Handed on empty, so the point's terminals stop taking the old key at once.
-    m_store.put(QStringLiteral("config"), {{"key", key.mid(4)}, {"value", QString()}}, now());
-    return true;
+    if (bound && !bound->value("value").toString().isEmpty()) {
+        // Handed on empty, so the point's terminals stop taking the old key at once.
+        m_store.put(QStringLiteral("config"), {{"key", key.mid(4)}, {"value", QString()}}, now());
+        known = true;
+    }
+    for (auto it = m_registered.begin(); it != m_registered.end();) {
+        if (it->terminal != terminalUuid) {
+            ++it;
+            continue;
+        }
+        m_droppedFingerprints.insert(it.key());
+        it = m_registered.erase(it);
+        known = true;
+    }
+    for (const Registration &grant : std::as_const(m_grantOfToken))
+        known = known || grant.terminal == terminalUuid;
+    revokeTokensOf(terminalUuid);
+    const auto login = m_mqttLoginOf.constFind(terminalUuid);
+    if (login != m_mqttLoginOf.cend()) {
+        QByteArray raw(24, '\0');
+        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(raw.data()), raw.size() / 4);
+        m_mqttLogins[*login].password =
+            QString::fromLatin1(raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        known = true;
+        if (m_mqttLoginsChanged)
+            m_mqttLoginsChanged();
+    }
+    if (known)
+        m_retiredAt.insert(terminalUuid, ++m_serial);
+    return known;
 }
 
 HttpCoreAnswer BackofficeStandin::retireKeyCall(const HttpCoreRequest &request)
@@ -152,7 +203,7 @@ HttpCoreAnswer BackofficeStandin::retireKeyCall(const HttpCoreRequest &request)
     bool ok = false;
     const QString terminal = jsonBody(request, &ok).object().value("terminal").toString();
     if (!retireKey(terminal))
-        return refusal(404, QStringLiteral("No key is bound to the terminal."));
+        return refusal(404, QStringLiteral("The back office knows no such terminal."));
     return HttpCoreAnswer::json(200, {{"status", "retired"}});
 }
 
@@ -175,7 +226,7 @@ void BackofficeStandin::revokeTokens()
 {
     m_accessExpiry.clear();
     m_refreshTokens.clear();
-    m_terminalOfToken.clear();
+    m_grantOfToken.clear();
 }
 
 void BackofficeStandin::script(const QString &path, Scripted scripted)
@@ -371,18 +422,19 @@ bool BackofficeStandin::authorised(const HttpCoreRequest &request) const
 QString BackofficeStandin::terminalOf(const HttpCoreRequest &request) const
 {
     const QByteArray header = request.header("Authorization");
-    return header.startsWith("Bearer ") ? m_terminalOfToken.value(QString::fromUtf8(header.mid(7).trimmed())) : QString();
+    return header.startsWith("Bearer ") ? m_grantOfToken.value(QString::fromUtf8(header.mid(7).trimmed())).terminal
+                                        : QString();
 }
 
-QJsonObject BackofficeStandin::issueTokens(const QString &terminalUuid)
+QJsonObject BackofficeStandin::issueTokens(const Registration &registration)
 {
     ++m_issued;
     const QString access = QStringLiteral("demo-access-%1-%2").arg(m_issued).arg(randomHex());
     const QString refresh = QStringLiteral("demo-refresh-%1-%2").arg(m_issued).arg(randomHex());
     m_accessExpiry.insert(access, now() + m_expiresIn);
     m_refreshTokens.insert(refresh);
-    m_terminalOfToken.insert(access, terminalUuid);
-    m_terminalOfToken.insert(refresh, terminalUuid);
+    m_grantOfToken.insert(access, registration);
+    m_grantOfToken.insert(refresh, registration);
     m_lastAccess = access;
     return {{"access_token", access},
             {"refresh_token", refresh},
@@ -395,16 +447,20 @@ HttpCoreAnswer BackofficeStandin::registration(const HttpCoreRequest &request)
 {
     bool ok = false;
     const QJsonObject body = jsonBody(request, &ok).object();
-    const QString fingerprint = body.value("uuid").toString();
-    if (fingerprint.isEmpty())
+    const QString uuid = body.value("uuid").toString();
+    if (uuid.isEmpty())
         return refusal(400, QStringLiteral("uuid is required"), 1001);
+    // The device is known by its secret; a request without one waits under its uuid alone, which
+    // the owner can never register.
+    const QString fingerprint = body.value(TerminalFingerprint::requestMember).toString();
     // A registered terminal's login goes on to the token.
-    if (!registeredTerminal(fingerprint).isEmpty())
+    if (registeredTerminal(fingerprint).terminal == uuid)
         return refusal(400, QStringLiteral("The terminal is registered already."), 1003);
     // The owner activates it: until then its request waits.
-    if (m_pendingRegistrations.contains(fingerprint))
+    const QString pending = uuid + u' ' + fingerprint;
+    if (m_pendingRegistrations.contains(pending))
         return refusal(400, QStringLiteral("The registration request was sent already."), 1002);
-    m_pendingRegistrations.insert(fingerprint);
+    m_pendingRegistrations.insert(pending);
     return HttpCoreAnswer::json(200, {{"status", "pending"}});
 }
 
@@ -414,19 +470,21 @@ HttpCoreAnswer BackofficeStandin::token(const HttpCoreRequest &request)
     const QJsonObject body = jsonBody(request, &ok).object();
     const QString grant = body.value("grant_type").toString();
     if (grant == QLatin1String("uuid")) {
-        const QString fingerprint = body.value("uuid").toString();
-        if (fingerprint.isEmpty())
+        const QString uuid = body.value("uuid").toString();
+        if (uuid.isEmpty())
             return refusal(400, QStringLiteral("uuid is required"), 1001);
-        const QString terminal = registeredTerminal(fingerprint);
-        if (terminal.isEmpty())
+        const Registration registration = registeredTerminal(body.value(TerminalFingerprint::requestMember).toString());
+        // A support instance, registered as a device of its own, names the terminal it acts as.
+        const bool support = !request.header("X-Support-Mode").isEmpty();
+        if (registration.terminal.isEmpty() || (!support && registration.terminal != uuid))
             return refusal(401, QStringLiteral("The terminal is not registered at the back office."));
-        return HttpCoreAnswer::json(200, issueTokens(terminal));
+        return HttpCoreAnswer::json(200, issueTokens(registration));
     }
     if (grant == QLatin1String("refresh_token")) {
         const QString refresh = body.value("refresh_token").toString();
-        if (!m_refreshTokens.contains(refresh))
+        if (!m_refreshTokens.remove(refresh))
             return refusal(401, QStringLiteral("The refresh token is invalid."));
-        return HttpCoreAnswer::json(200, issueTokens(m_terminalOfToken.value(refresh)));
+        return HttpCoreAnswer::json(200, issueTokens(m_grantOfToken.take(refresh)));
     }
     return refusal(400, QStringLiteral("Unsupported grant type."));
 }
@@ -455,6 +513,8 @@ HttpCoreAnswer BackofficeStandin::syncDb(const HttpCoreRequest &request)
     }
 
     const QString terminal = terminalOf(request);
+    const QByteArray authorization = request.header("Authorization");
+    const quint64 grantedTo = m_grantOfToken.value(QString::fromUtf8(authorization.mid(7).trimmed())).serial;
     // A support instance acts as the terminal it supports: it is never the point's main one.
     const bool support = !request.header("X-Support-Mode").isEmpty();
     if (!support && !terminal.isEmpty() && m_mainTerminal.isEmpty() && isMaster(terminal)) {
@@ -468,12 +528,17 @@ HttpCoreAnswer BackofficeStandin::syncDb(const HttpCoreRequest &request)
     const QString boundRow = TerminalKeyBinding::rowKey(terminal);
     const std::optional<QJsonObject> bound = m_store.row(QStringLiteral("config"), boundRow);
     bool keyRefused = false;
-    const QJsonArray keys =
-        TerminalKeyBinding::take(&body, terminal, bound ? bound->value("value").toString() : QString(), &keyRefused);
+    // After a retirement only a device registered since may bind the terminal's next key.
+    const auto retired = m_retiredAt.constFind(terminal);
+    const bool mayBind = retired == m_retiredAt.cend() || grantedTo > *retired;
+    const QJsonArray keys = TerminalKeyBinding::take(&body, terminal, bound ? bound->value("value").toString() : QString(),
+                                                     &keyRefused, mayBind);
     if (keyRefused) {
         // The sender hears the key bound to it, and so learns that its own was refused.
         m_refusals << StandinRefusal{QStringLiteral("config"), boundRow,
-                                     QStringLiteral("another key is bound to the terminal until its owner retires it")};
+                                     mayBind ? QStringLiteral("another key is bound to the terminal until its owner retires it")
+                                             : QStringLiteral("the key came from a device registered before the "
+                                                              "terminal's retirement")};
         m_store.touch(QStringLiteral("config"), boundRow, now());
     }
     // The prepared answer carries the stored terminal record and broker login: a terminal with

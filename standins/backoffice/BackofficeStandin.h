@@ -106,9 +106,11 @@ public:
                        const QString &paymentSchema = QStringLiteral("standard"), int relayPort = DemoPoint::relayPort,
                        int displayPort = DemoPoint::displayPort);
     // The terminals the owner registered, as a back office activates a terminal: a device's
-    // fingerprint (the secret of its token requests, never carried by a message) to the terminal
-    // uuid it is. Only a registered fingerprint gets a token; an unknown one asking to register is
-    // told its request is pending.
+    // fingerprint (the secret its token and registration requests carry in a member of its own,
+    // TerminalFingerprint::requestMember, never carried by a message) to the terminal uuid it is.
+    // Only a registered fingerprint gets a token, and only for the "uuid" it was registered as (a
+    // support instance acts as another); an unknown one asking to register is told its request is
+    // pending. A fingerprint its terminal's retirement dropped is never registered again.
     void registerTerminal(const QString &fingerprint, const QString &terminalUuid);
     // Registrations kept in a file, one "FINGERPRINT TERMINAL_UUID" a line (what `zt4App
     // --enrollment FILE` writes): read again whenever an unknown fingerprint asks, so a terminal
@@ -117,7 +119,12 @@ public:
     // The bearer of the owner's calls (retireKeyPath); without one they are refused.
     void setOwnerToken(const QString &token) { m_ownerToken = token; }
     // The first key bound to a terminal is pinned: another is refused until the owner retires it.
-    // False when none was bound.
+    // The retirement takes everything the terminal was given, as a stolen device's is taken: the
+    // bound key goes out empty, every fingerprint registered for the terminal is dropped for good,
+    // its access and refresh tokens stop, and its broker login gets a new password (told through
+    // the hook of setMqttLoginsChanged). From then on only a key carried under a token granted to a
+    // fingerprint registered after the retirement is bound. False when the back office knows
+    // nothing of the terminal.
     bool retireKey(const QString &terminalUuid);
     // The value of the config row "terminal" the terminal of this uuid gets instead of the stored
     // one, as a back office answers each terminal with its own record.
@@ -136,6 +143,11 @@ public:
     void setMqttSharedLogin(const MqttLogin &login) { m_mqttShared = login; }
     // The login the terminal of this uuid was given; empty before its first exchange.
     QString mqttLoginOf(const QString &terminalUuid) const;
+    // The logins as they are now (a retirement replaces a password), and the hook called after a
+    // password was replaced, by which the point's broker takes them.
+    QList<MqttLogin> mqttLogins() const { return m_mqttLogins; }
+    std::optional<MqttLogin> mqttSharedLogin() const { return m_mqttShared; }
+    void setMqttLoginsChanged(std::function<void()> changed) { m_mqttLoginsChanged = std::move(changed); }
     BackofficeStore &store() { return m_store; }
     const BackofficeStore &store() const { return m_store; }
 
@@ -154,7 +166,8 @@ public:
     void setClock(Clock clock);
     qint64 now() const;
 
-    // Lifetime of the tokens given from now on ("expires_in"), 3600 s by default.
+    // Lifetime of the tokens given from now on ("expires_in"), 3600 s by default. A refresh token
+    // grants once: the pair it gives replaces it.
     void setExpiresIn(int seconds) { m_expiresIn = seconds; }
     // The access token given last; empty before the first.
     QString lastAccessToken() const { return m_lastAccess; }
@@ -248,9 +261,20 @@ private:
     bool authorised(const HttpCoreRequest &request) const;
     // The uuid of the terminal the request's access token was given to, empty if none.
     QString terminalOf(const HttpCoreRequest &request) const;
-    QJsonObject issueTokens(const QString &terminalUuid);
-    // The terminal the fingerprint was registered as; empty when none.
-    QString registeredTerminal(const QString &fingerprint);
+    // A fingerprint's registration as the owner made it: the terminal and its place in the order
+    // of registrations and retirements.
+    struct Registration
+    {
+        QString terminal;
+        quint64 serial = 0;
+    };
+    QJsonObject issueTokens(const Registration &registration);
+    // The fingerprint's registration; an empty terminal when none.
+    Registration registeredTerminal(const QString &fingerprint);
+    // Takes the registration file's lines not known yet.
+    void readRegistrationFile();
+    // The terminal's tokens stop, refresh tokens included.
+    void revokeTokensOf(const QString &terminalUuid);
     HttpCoreAnswer retireKeyCall(const HttpCoreRequest &request);
     HttpCoreAnswer registration(const HttpCoreRequest &request);
     HttpCoreAnswer token(const HttpCoreRequest &request);
@@ -287,13 +311,17 @@ private:
     QString m_lastAccess;
     QHash<QString, qint64> m_accessExpiry;
     QSet<QString> m_refreshTokens;
-    // Access and refresh tokens to the terminal they were given to.
-    QHash<QString, QString> m_terminalOfToken;
+    // Access and refresh tokens to the registration they were granted to.
+    QHash<QString, Registration> m_grantOfToken;
     QHash<QString, QJsonObject> m_terminalRecords;
     // The first terminal to exchange whose record makes it the master: the "point" row names it.
     QString m_mainTerminal;
-    // Fingerprint to terminal uuid; fingerprints that asked to be registered.
-    QHash<QString, QString> m_registered;
+    // Fingerprint to its registration; fingerprints that asked to be registered; fingerprints
+    // dropped by their terminal's retirement; each retired terminal's last retirement (serial).
+    QHash<QString, Registration> m_registered;
+    QSet<QString> m_droppedFingerprints;
+    QHash<QString, quint64> m_retiredAt;
+    quint64 m_serial = 0;
     QSet<QString> m_pendingRegistrations;
     QString m_registrationFile;
     QString m_ownerToken;
@@ -301,6 +329,7 @@ private:
     std::optional<MqttLogin> m_mqttShared;
     // Each terminal's index in m_mqttLogins, in the order first seen.
     QHash<QString, qsizetype> m_mqttLoginOf;
+    std::function<void()> m_mqttLoginsChanged;
 
     struct FirstAnswer
     {

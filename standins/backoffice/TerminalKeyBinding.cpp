@@ -11,7 +11,8 @@ QString TerminalKeyBinding::rowKey(const QString &terminalUuid)
     return QStringLiteral("key:") + KeyRows::prefix + terminalUuid;
 }
 
-QJsonArray TerminalKeyBinding::take(QJsonObject *body, const QString &terminalUuid, const QString &bound, bool *refused)
+QJsonArray TerminalKeyBinding::take(QJsonObject *body, const QString &terminalUuid, const QString &bound, bool *refused,
+                                    bool mayBind)
 {
     *refused = false;
     const QString config = QStringLiteral("config");
@@ -30,7 +31,7 @@ QJsonArray TerminalKeyBinding::take(QJsonObject *body, const QString &terminalUu
         if (key != KeyRows::ownKey || terminalUuid.isEmpty()
             || QByteArray::fromBase64(text.toLatin1()).size() != kKeySize)
             continue;
-        if (!bound.isEmpty() && bound != text) {
+        if ((!bound.isEmpty() || !mayBind) && bound != text) {
             *refused = true;
             continue;
         }

@@ -15,8 +15,9 @@ QString rowKey(const QString &terminalUuid);
 
 // Takes every key row out of the body's config rows; answers the config rows to
 // store: the carried key bound to the token's terminal (none without a terminal,
-// without a well-formed key, or when `bound`, the key bound to it now, is another:
+// without a well-formed key, or when `bound`, the key bound to it now, is another,
+// or when the sender may bind none (!mayBind) and it is not the bound one:
 // *refused then tells so).
-QJsonArray take(QJsonObject *body, const QString &terminalUuid, const QString &bound, bool *refused);
+QJsonArray take(QJsonObject *body, const QString &terminalUuid, const QString &bound, bool *refused, bool mayBind = true);
 
 } // namespace TerminalKeyBinding

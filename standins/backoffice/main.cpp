@@ -3,6 +3,7 @@
 // file of --terminals), hands out tokens to them alone and keeps the point's
 // tables through the exchange. Each request is printed on one line.
 #include "BackofficeStandin.h"
+#include "BrokerPasswords.h"
 #include "DemoPoint.h"
 
 #include <QCommandLineParser>
@@ -55,6 +56,17 @@ int main(int argc, char *argv[])
                                                          "per terminal."),
                                           QStringLiteral("file"));
     parser.addOption(loginsOption);
+    // A retirement gives the terminal's login a new password: the broker's password file is made
+    // anew from the logins and the broker of the pid file reads it again.
+    const QCommandLineOption passwdOption(QStringLiteral("mqtt-passwd"),
+                                          QStringLiteral("The broker's password file, made anew when a retirement "
+                                                         "replaces a terminal's broker password."),
+                                          QStringLiteral("file"));
+    const QCommandLineOption brokerPidOption(QStringLiteral("mqtt-pid"),
+                                             QStringLiteral("File holding the broker's pid, told to read its "
+                                                            "password file again (SIGHUP)."),
+                                             QStringLiteral("file"));
+    parser.addOptions({passwdOption, brokerPidOption});
     const QCommandLineOption terminalsOption(
         QStringLiteral("terminals"),
         QStringLiteral("File of the registered terminals, one \"FINGERPRINT TERMINAL_UUID\" a line; only they get "
@@ -64,9 +76,10 @@ int main(int argc, char *argv[])
     parser.addOption(terminalsOption);
     const QCommandLineOption ownerOption(
         QStringLiteral("owner-token-file"),
-        QStringLiteral("File holding the bearer of the owner's calls: POST %1 {\"terminal\": UUID} retires the key "
-                       "bound to a terminal, so that the next key it carries is bound (a second key is refused until "
-                       "then).")
+        QStringLiteral("File holding the bearer of the owner's calls: POST %1 {\"terminal\": UUID} retires a "
+                       "terminal: its bound key, every fingerprint registered for it, its tokens and its broker "
+                       "password; the next key is bound only from a device registered after that (a second key is "
+                       "refused until then).")
             .arg(BackofficeStandin::retireKeyPath),
         QStringLiteral("file"));
     parser.addOption(ownerOption);
@@ -130,6 +143,17 @@ int main(int argc, char *argv[])
                 terminals.append({fields[1], fields[2]});
         }
         backoffice.setMqttLogins(terminals);
+    }
+    if (parser.isSet(passwdOption)) {
+        const QString passwd = parser.value(passwdOption);
+        const QString pidFile = parser.value(brokerPidOption);
+        backoffice.setMqttLoginsChanged([&backoffice, passwd, pidFile] {
+            QList<BackofficeStandin::MqttLogin> all = backoffice.mqttLogins();
+            if (const auto shared = backoffice.mqttSharedLogin())
+                all.prepend(*shared);
+            if (!BrokerPasswords::write(passwd, all) || (!pidFile.isEmpty() && !BrokerPasswords::reload(pidFile)))
+                QTextStream(stderr) << "zt4BackofficeSim: the broker did not take the replaced password" << Qt::endl;
+        });
     }
     if (parser.isSet(terminalsOption))
         backoffice.setRegistrationFile(parser.value(terminalsOption));

@@ -87,6 +87,9 @@ public:
     QString user() const { return m_user; }
     QString password() const { return m_password; }
     quint16 port() const { return m_port; }
+    // The files of the point's logins (usePointLogins): "logins" and the hashed "passwd" it reads.
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+    qint64 pid() const { return m_process.processId(); }
 
     // Writes the configuration, starts the broker and waits until it
     // listens. The first start takes another port if its own was taken

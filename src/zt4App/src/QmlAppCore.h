@@ -49,6 +49,7 @@ class QmlAppCore : public AppCore
     Q_PROPERTY(AppEnv *env READ env CONSTANT FINAL)
     Q_PROPERTY(HttpSyncDBService *syncDBService READ syncDBService CONSTANT FINAL)
     Q_PROPERTY(MqttSyncDBService *mqttSyncDBService READ mqttSyncDBService CONSTANT FINAL)
+    Q_PROPERTY(ZTApiService *apiService READ apiService CONSTANT FINAL)
     Q_PROPERTY(UserAccessService *userAccessService READ userAccessService NOTIFY userAccessServiceChanged FINAL)
     Q_PROPERTY(BusinessAccessService *businessAccessService READ businessAccessService NOTIFY
                    businessAccessServiceChanged FINAL)

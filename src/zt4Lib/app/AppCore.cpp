@@ -165,6 +165,16 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
 
     // A login, online or offline, starts the back-office exchange.
     connect(&m_apiService, &ZTApiService::logged, this, &AppCore::sync);
+    // A device the back office no longer knows (its terminal retired) neither exchanges nor
+    // publishes; registered anew, it starts over with a first exchange, which brings the broker back.
+    connect(&m_apiService, &ZTApiService::registrationRefusedChanged, this, [this] {
+        if (m_apiService.registrationRefused()) {
+            m_syncDBService.stop();
+            m_mqttSyncDBService.stop();
+        } else if (m_apiService.isLogged()) {
+            m_runService(&m_syncDBService);
+        }
+    });
 
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &AppCore::prepareQuit);

@@ -99,6 +99,7 @@ public:
     HttpSyncDBService *syncDBService() { return &m_syncDBService; }
     // The exchange between the point's terminals; the QML shows its state and peers.
     MqttSyncDBService *mqttSyncDBService() { return &m_mqttSyncDBService; }
+    ZTApiService *apiService() { return &m_apiService; }
     // When the point's other terminals or the back office were last heard.
     ContactWatch *contactWatch() { return &m_contactWatch; }
     HeardOrderNumbers *heardOrderNumbers() { return &m_heardOrderNumbers; }

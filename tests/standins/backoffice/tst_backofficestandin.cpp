@@ -1,5 +1,6 @@
 #include "BackofficeStandin.h"
 #include "DemoPoint.h"
+#include "services/api/TerminalFingerprint.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -76,9 +77,16 @@ class TestBackofficeStandin : public QObject
         return fingerprint;
     }
 
-    Reply askToken(const QString &fingerprint)
+    // The uuid grant as the terminal asks it: the terminal's uuid (by default the one enrolled()
+    // registered the secret as), and the device's secret in its own member when there is one.
+    Reply askToken(const QString &fingerprint, QString uuid = QString())
     {
-        return post(BackofficeStandin::tokenPath, compact({{"grant_type", "uuid"}, {"uuid", fingerprint}}));
+        if (uuid.isEmpty())
+            uuid = fingerprint.startsWith(QLatin1String("secret-of-")) ? fingerprint.mid(10) : fingerprint;
+        QJsonObject body{{"grant_type", "uuid"}, {"uuid", uuid}};
+        if (!fingerprint.isEmpty())
+            body.insert(TerminalFingerprint::requestMember, fingerprint);
+        return post(BackofficeStandin::tokenPath, compact(body));
     }
 
     // A token of the registered terminal.
@@ -271,22 +279,27 @@ private Q_SLOTS:
     }
 
     // Nobody becomes a terminal of the point by asking: a token goes to a fingerprint the owner
-    // registered, as the terminal it was registered as; a terminal's uuid, which every message it
-    // sends carries, or a made-up fingerprint gets none. A fingerprint added to the registration
-    // file while the back office runs is known at its next request.
+    // registered, as the terminal it was registered as, carried in its own member beside that
+    // terminal's "uuid"; a terminal's uuid, which every message it sends carries, a made-up
+    // fingerprint, or a registered one under another terminal's uuid gets none. A fingerprint
+    // added to the registration file while the back office runs is known at its next request.
     void onlyARegisteredFingerprintGetsAToken_data()
     {
         QTest::addColumn<QString>("fingerprint");
+        QTest::addColumn<QString>("uuid");
         QTest::addColumn<QString>("terminal"); // empty: no token
-        QTest::newRow("the terminal's uuid alone") << "term-1" << "";
-        QTest::newRow("a made-up fingerprint") << "guessed" << "";
-        QTest::newRow("the registered fingerprint") << "secret-of-term-1" << "term-1";
-        QTest::newRow("a fingerprint of the file") << "secret-of-term-2" << "term-2";
+        QTest::newRow("the terminal's uuid alone") << "" << "term-1" << "";
+        QTest::newRow("the uuid as the secret") << "term-1" << "term-1" << "";
+        QTest::newRow("a made-up fingerprint") << "guessed" << "term-1" << "";
+        QTest::newRow("another terminal's fingerprint") << "secret-of-term-2" << "term-1" << "";
+        QTest::newRow("the registered fingerprint") << "secret-of-term-1" << "term-1" << "term-1";
+        QTest::newRow("a fingerprint of the file") << "secret-of-term-2" << "term-2" << "term-2";
     }
 
     void onlyARegisteredFingerprintGetsAToken()
     {
         QFETCH(QString, fingerprint);
+        QFETCH(QString, uuid);
         QFETCH(QString, terminal);
         enrolled(QStringLiteral("term-1"));
         QTemporaryDir dir;
@@ -298,7 +311,7 @@ private Q_SLOTS:
         lines.write("\nsecret-of-term-2 term-2\n");
         lines.close();
 
-        const Reply token = askToken(fingerprint);
+        const Reply token = askToken(fingerprint, uuid);
         QCOMPARE(token.status, terminal.isEmpty() ? 401 : 200);
         const QString access = token.json().value("access_token").toString();
         QCOMPARE(access.isEmpty(), terminal.isEmpty());
@@ -321,7 +334,8 @@ private Q_SLOTS:
     void registrationWaitsForTheOwner()
     {
         const auto ask = [this](const QString &fingerprint) {
-            return post(BackofficeStandin::registrationPath, compact({{"uuid", fingerprint}}));
+            return post(BackofficeStandin::registrationPath,
+                        compact({{"uuid", "term-1"}, {TerminalFingerprint::requestMember, fingerprint}}));
         };
         const Reply first = ask(QStringLiteral("secret-of-term-1"));
         QCOMPARE(first.status, 200);
@@ -333,16 +347,16 @@ private Q_SLOTS:
     }
 
     // The first key bound to a terminal is pinned: a second one, from whoever holds its token, is
-    // refused and the sender hears the key bound to it; once the owner retires the first key
-    // (under the owner's bearer only), its row goes out empty and the next key is bound.
+    // refused and the sender hears the key bound to it; the owner's retirement (under the owner's
+    // bearer only) sends its row out empty.
     void aSecondKeyIsRefusedUntilTheOwnerRetiresTheFirst()
     {
         server->setOwnerToken(QStringLiteral("owner-secret"));
         const QString token = tokenOf(QStringLiteral("term-1"));
-        const auto carry = [&](const QString &key) {
+        const auto carry = [&](const QString &key, const QString &bearer) {
             ++clock->seconds;
             return post(BackofficeStandin::syncDbPath,
-                        compact({{"config", QJsonArray{QJsonObject{{"key", "terminal_key"}, {"value", key}}}}}), token,
+                        compact({{"config", QJsonArray{QJsonObject{{"key", "terminal_key"}, {"value", key}}}}}), bearer,
                         window({"config"}, clock->seconds - 1))
                 .json().value("tables").toObject().value("config").toArray();
         };
@@ -351,9 +365,9 @@ private Q_SLOTS:
         };
         const QString first = QString::fromLatin1(QByteArray(32, 'a').toBase64());
         const QString second = QString::fromLatin1(QByteArray(32, 'b').toBase64());
-        QCOMPARE(carry(first), row(first));
+        QCOMPARE(carry(first, token), row(first));
         QVERIFY(server->refusals().isEmpty());
-        QCOMPARE(carry(second), row(first));
+        QCOMPARE(carry(second, token), row(first));
         QCOMPARE(server->refusals().size(), 1);
         QCOMPARE(server->refusals().first().key, QStringLiteral("key:terminal_key:term-1"));
         QCOMPARE(server->store().rows("config"), row(first));
@@ -367,11 +381,86 @@ private Q_SLOTS:
         const QString other = tokenOf(QStringLiteral("term-2"));
         const QJsonArray retired = post(BackofficeStandin::syncDbPath, "{}", other, window({"config"}, clock->seconds - 1))
                                        .json().value("tables").toObject().value("config").toArray();
-        QCOMPARE(retired.size(), 1);
-        QCOMPARE(retired.first()["key"].toString(), QStringLiteral("terminal_key:term-1"));
-        QCOMPARE(retired.first()["value"].toString(), QString());
-        QCOMPARE(carry(second), row(second));
-        QCOMPARE(carry(first), row(second));
+        QCOMPARE(retired, row(QString()));
+    }
+
+    // The owner's remedy for a stolen tablet: its retirement takes everything the terminal was
+    // given. The thief's access token, refresh token and fingerprint are refused (the fingerprint
+    // for good, the registration file cannot bring it back), so its next key binds nothing, and
+    // the terminal's broker login gets a new password the broker is told of. The replacement
+    // device, registered with a new fingerprint, gets the terminal's token, its next key bound and
+    // the login with the new password.
+    void aRetirementTakesEverythingTheTerminalWasGiven()
+    {
+        server->seedDemoPoint();
+        server->setOwnerToken(QStringLiteral("owner-secret"));
+        server->setMqttLogins({{QStringLiteral("terminal-1"), QStringLiteral("first-secret")},
+                               {QStringLiteral("terminal-2"), QStringLiteral("second-secret")}});
+        int told = 0;
+        server->setMqttLoginsChanged([&told] { ++told; });
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("terminals"));
+        server->setRegistrationFile(file);
+        QFile lines(file);
+        QVERIFY(lines.open(QIODevice::WriteOnly | QIODevice::Append));
+        lines.write("secret-of-term-1 term-1\n");
+        lines.flush();
+
+        const auto exchange = [&](const QString &bearer, const QString &key, int *status) {
+            ++clock->seconds;
+            QJsonObject body;
+            if (!key.isEmpty())
+                body.insert("config", QJsonArray{QJsonObject{{"key", "terminal_key"}, {"value", key}}});
+            const Reply reply = post(BackofficeStandin::syncDbPath, compact(body), bearer, window({"config"}, -1));
+            *status = reply.status;
+            QHash<QString, QString> config;
+            for (const QJsonValue &row : reply.json().value("tables").toObject().value("config").toArray())
+                config.insert(row["key"].toString(), row["value"].toString());
+            return config;
+        };
+        const auto loginIn = [](const QHash<QString, QString> &config) {
+            const QJsonObject mqtt = QJsonDocument::fromJson(config.value("mqtt-config").toUtf8()).object();
+            return mqtt.value("login").toString() + u':' + mqtt.value("password").toString();
+        };
+        const QString stolenKey = QString::fromLatin1(QByteArray(32, 's').toBase64());
+        const QString thiefsKey = QString::fromLatin1(QByteArray(32, 't').toBase64());
+        const QString newKey = QString::fromLatin1(QByteArray(32, 'n').toBase64());
+        const QJsonObject stolen = askToken(QStringLiteral("secret-of-term-1")).json();
+        const QString access = stolen.value("access_token").toString();
+        const QString refresh = stolen.value("refresh_token").toString();
+        int status = 0;
+        QCOMPARE(loginIn(exchange(access, stolenKey, &status)), QStringLiteral("terminal-1:first-secret"));
+        QCOMPARE(status, 200);
+
+        QCOMPARE(post(BackofficeStandin::retireKeyPath, compact({{"terminal", "term-1"}}), "owner-secret").status, 200);
+        QCOMPARE(told, 1);
+        QCOMPARE(server->mqttLogins().size(), 2);
+        const QString newPassword = server->mqttLogins().first().password;
+        QVERIFY(newPassword != QLatin1String("first-secret") && newPassword.size() >= 16);
+        QCOMPARE(server->mqttLogins().at(1).password, QStringLiteral("second-secret"));
+
+        // The thief, with all it held.
+        exchange(access, thiefsKey, &status);
+        QCOMPARE(status, 401);
+        QCOMPARE(post(BackofficeStandin::tokenPath, compact({{"grant_type", "refresh_token"}, {"refresh_token", refresh}}))
+                     .status,
+                 401);
+        QCOMPARE(askToken(QStringLiteral("secret-of-term-1")).status, 401);
+        server->registerTerminal(QStringLiteral("secret-of-term-1"), QStringLiteral("term-1"));
+        QCOMPARE(askToken(QStringLiteral("secret-of-term-1")).status, 401);
+        QCOMPARE(server->store().row("config", "key:terminal_key:term-1")->value("value").toString(), QString());
+
+        // The replacement, enrolled by the owner after the retirement.
+        lines.write("secret-of-new-tablet term-1\n");
+        lines.close();
+        const QString renewed = askToken(QStringLiteral("secret-of-new-tablet"), QStringLiteral("term-1"))
+                                    .json().value("access_token").toString();
+        QVERIFY(!renewed.isEmpty());
+        const QHash<QString, QString> config = exchange(renewed, newKey, &status);
+        QCOMPARE(status, 200);
+        QCOMPARE(config.value("terminal_key:term-1"), newKey);
+        QCOMPARE(loginIn(config), QStringLiteral("terminal-1:") + newPassword);
+        QCOMPARE(askToken(QStringLiteral("secret-of-term-1")).status, 401);
     }
 
     // A receipt the back office holds as paid or fiscalised is final: a later
@@ -906,7 +995,7 @@ private Q_SLOTS:
         QCOMPARE(first.status, 200);
         QCOMPARE(first.json().value("expires_in").toInt(), 300);
         const QString access = first.json().value("access_token").toString();
-        const QString refresh = first.json().value("refresh_token").toString();
+        QString refresh = first.json().value("refresh_token").toString();
         QVERIFY(!access.isEmpty() && !refresh.isEmpty() && access != refresh);
         QCOMPARE(server->lastAccessToken(), access);
 
@@ -919,6 +1008,11 @@ private Q_SLOTS:
         QVERIFY(renewed != access);
         QCOMPARE(post(BackofficeStandin::syncOffPath, "", renewed).status, 200);
         QCOMPARE(server->syncOffCount(), 1);
+        // A refresh token grants once.
+        QCOMPARE(post(BackofficeStandin::tokenPath, compact({{"grant_type", "refresh_token"}, {"refresh_token", refresh}}))
+                     .status,
+                 401);
+        refresh = refreshed.json().value("refresh_token").toString();
 
         QCOMPARE(post(BackofficeStandin::tokenPath, R"({"grant_type":"refresh_token","refresh_token":"guess"})").status,
                  401);
@@ -942,8 +1036,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("withBearer");
         QTest::addColumn<int>("code");
 
-        QTest::newRow("registration: known already") << BackofficeStandin::registrationPath
-                                                     << QByteArray(R"({"uuid":"secret-of-term-1"})") << 400 << 400 << 1003;
+        QTest::newRow("registration: known already")
+            << BackofficeStandin::registrationPath << QByteArray(R"({"uuid":"term-1","device_secret":"secret-of-term-1"})")
+            << 400 << 400 << 1003;
         QTest::newRow("registration without uuid") << BackofficeStandin::registrationPath << QByteArray("{}") << 400
                                                    << 400 << 1001;
         QTest::newRow("ping") << BackofficeStandin::pingPath << QByteArray() << 200 << 200 << 0;

@@ -20,6 +20,8 @@
 #include <QJsonObject>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QList>
 #include <QLoggingCategory>
 #include <QMetaObject>
@@ -249,27 +251,47 @@ inline QString boundKey(DemoOffice &office, QmlAppCore *core)
     return key;
 }
 
-// Another key bound to the core's terminal first, as when its device was replaced or someone who
-// held its token carried one: the owner's retiring of the terminal's key, then the other bound.
+// Another key bound to the core's terminal in place of its own, as when someone who held its token
+// carried one first.
 inline bool bindOtherKey(DemoOffice &office, QmlAppCore *core, const QString &key)
 {
     const QString uuid = core->env()->terminalUuid.value();
-    bool retired = false;
     office.script([&](BackofficeStandin *backOffice) {
-        retired = backOffice->retireKey(uuid);
         backOffice->store().put(QStringLiteral("config"),
                                 {{QStringLiteral("key"), QStringLiteral("terminal_key:") + uuid}, {QStringLiteral("value"), key}},
                                 backOffice->now());
     });
-    return retired;
+    return true;
 }
 
-// The owner retires the key bound to the core's terminal.
-inline bool retireKey(DemoOffice &office, QmlAppCore *core)
+// The owner retires the core's terminal, which takes everything it was given.
+inline bool retire(DemoOffice &office, QmlAppCore *core)
 {
     const QString uuid = core->env()->terminalUuid.value();
     bool retired = false;
     office.script([&](BackofficeStandin *backOffice) { retired = backOffice->retireKey(uuid); });
+    return retired;
+}
+
+// The owner registers the core's device anew, with a new fingerprint, as a replacement device is
+// registered: the data folder's secret is made anew, so the window's later starts are it too.
+inline void registerAnew(DemoOffice &office, QmlAppCore *core)
+{
+    const QString uuid = core->env()->terminalUuid.value();
+    QFile::remove(QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+                      .filePath(TerminalFingerprint::fileName));
+    const QString fingerprint = TerminalFingerprint::ofDataFolder();
+    office.script([&](BackofficeStandin *backOffice) { backOffice->registerTerminal(fingerprint, uuid); });
+    core->api()->setFingerprint(fingerprint);
+}
+
+// Both: the terminal retired and its device registered anew; its tokens went with the retirement,
+// so it asks anew with its new fingerprint.
+inline bool retireKey(DemoOffice &office, QmlAppCore *core)
+{
+    const bool retired = retire(office, core);
+    registerAnew(office, core);
+    core->api()->setAccessToken(QString());
     return retired;
 }
 

@@ -169,6 +169,45 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(DemoPointHarness::boundKey(m_office, m_core), own, 30000);
     }
 
+    // The owner retires the running terminal (its tablet stolen): its token is refused from then
+    // on, and the terminal says so along its foot and stops exchanging and publishing. Registered
+    // anew (a new fingerprint), it exchanges again and its key is bound.
+    void aRetiredTerminalSaysSoAndStops()
+    {
+        if (m_engine)
+            QVERIFY(end());
+        QVERIFY(startToPinPage(false));
+        const QString own = QString::fromLatin1(TerminalKey::ofDataFolder()->publicKey().toBase64());
+        QTRY_COMPARE_WITH_TIMEOUT(DemoPointHarness::boundKey(m_office, m_core), own, 30000);
+        auto *banner = root()->findChild<QQuickItem *>(QStringLiteral("main.registration_refused_banner"));
+        QVERIFY(banner);
+        QVERIFY(!banner->isVisible());
+
+        QVERIFY(DemoPointHarness::retire(m_office, m_core));
+        // Its access token refused, then the grant for its fingerprint.
+        QVERIFY(DemoPointHarness::exchangeOnce(m_core));
+        QVERIFY(DemoPointHarness::exchangeOnce(m_core));
+        QTRY_VERIFY_WITH_TIMEOUT(m_core->apiService()->registrationRefused(), 30000);
+        QTRY_VERIFY(banner->isVisible());
+        QCOMPARE(banner->findChild<QQuickItem *>(QStringLiteral("main.key_refused_banner.text"))->property("text").toString(),
+                 ZTApiService::registrationRefusedText());
+        QVERIFY(!m_core->syncDBService()->isTimerActive());
+        QVERIFY(!m_core->mqttSyncDBService()->isConnected());
+        QVERIFY(!m_core->env()->isOnline.value());
+        auto *pages = root()->findChild<QQuickItem *>(QStringLiteral("stackView"));
+        QVERIFY(pages);
+        QTRY_VERIFY_WITH_TIMEOUT(!pages->property("busy").toBool(), 30000);
+        DemoPointHarness::grabInBothThemes(root(), m_core, QStringLiteral("Main-registration-refused"));
+
+        DemoPointHarness::registerAnew(m_office, m_core);
+        // Its next check of the back office, without waiting for the check's period.
+        QVERIFY(QMetaObject::invokeMethod(m_core->apiService(), "checkOnline"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_core->apiService()->registrationRefused(), 30000);
+        QTRY_VERIFY(!banner->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(m_core->syncDBService()->isTimerActive(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(DemoPointHarness::boundKey(m_office, m_core), own, 30000);
+    }
+
     // Notices pushed as the PIN page shows (a first start's devices tell theirs then) lie beside
     // its pad: every key takes its own tap, so the PIN typed at once signs in, while a notice
     // still takes the taps on itself.

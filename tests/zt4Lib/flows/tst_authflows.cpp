@@ -175,10 +175,12 @@ private Q_SLOTS:
         QCOMPARE(login->isLogged(), tokenPath);
         if (tokenPath)
             QCOMPARE(env().isOnline.value(), online);
-        // Asked with the device's secret, not with the uuid its messages carry.
-        for (const StandinRequest &request : bo.requests())
-            QCOMPARE(QJsonDocument::fromJson(request.body).object().value("uuid").toString(),
-                     TerminalFingerprint::ofDataFolder());
+        // Asked for the terminal's uuid, proven by the device's secret in a member of its own.
+        for (const StandinRequest &request : bo.requests()) {
+            const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+            QCOMPARE(body.value("uuid").toString(), env().terminalUuid.value());
+            QCOMPARE(body.value(TerminalFingerprint::requestMember).toString(), TerminalFingerprint::ofDataFolder());
+        }
     }
 
     // The account becomes the first label of the back office's host name:

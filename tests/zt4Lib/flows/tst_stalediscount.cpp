@@ -1,3 +1,4 @@
+#include "services/api/TerminalFingerprint.h"
 #include "BackofficeStandin.h"
 #include "services/syncDB/HttpSyncDBService.h"
 #include "support/ItemFlowTestCase.h"
@@ -34,8 +35,8 @@ class TestStaleDiscount : public QObject, public ItemFlowTestCase
     {
         HttpSyncDBService *exchange = PointFiles::exchangeWith(core(), m_office->port());
         core().api()->setHost(m_office->hostAndPort());
-        // The device of the fingerprint "fp" is registered as the terminal "fp".
-        m_office->registerTerminal(QStringLiteral("fp"), QStringLiteral("fp"));
+        // The data folder's device is registered as the terminal "fp".
+        m_office->registerTerminal(TerminalFingerprint::ofDataFolder(), QStringLiteral("fp"));
         QVERIFY(TestSupport::waitFor(core().api()->requestToken(QStringLiteral("demo"), QStringLiteral("fp")), 30000));
         QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
         TestSupport::settlePoolWork();

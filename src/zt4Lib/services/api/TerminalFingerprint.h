@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The secret by which the back office knows this device: the fingerprint of its token and
 // registration requests. Unlike the terminal uuid, which every message between the terminals
@@ -10,10 +11,17 @@
 namespace TerminalFingerprint {
 
 inline const QString fileName = QStringLiteral("terminal.fingerprint");
+// The member of the token and registration requests that carries it, beside the terminal's own
+// "uuid": a back office that knows it checks it, one that does not ignores it.
+inline const QString requestMember = QStringLiteral("device_secret");
 
-// The folder's fingerprint, made and written there (0600) when the file is missing or holds none;
-// empty when none could be made. Safe from any thread.
+// The folder's fingerprint, made and written there (0600, a new file synced and renamed) when the
+// file is missing; a file that holds no well-formed one is logged and kept aside under a name of
+// its own (never written over) before a new one is made, which the owner registers anew. Empty
+// when none could be made. Safe from any thread.
 QString ofFolder(const QString &folder);
+// The files kept aside as damaged since last asked, for the user to be told once.
+QStringList takeKeptAside();
 // The data folder's, where point.db lives.
 QString ofDataFolder();
 

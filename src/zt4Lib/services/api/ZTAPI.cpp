@@ -32,6 +32,9 @@ struct ZTAPI::Shared
     QString scheme = QStringLiteral("https");
     QString host;
     QString domain;
+    // The terminal's uuid, by which a back office of the terminal API knows it ("uuid").
+    QString terminalUuid;
+    // The device's secret, in a member of its own beside it.
     QString fingerprint;
     // Bound to an environment: an empty fingerprint is the data folder's, read when first sent.
     bool fingerprintOfDataFolder = false;
@@ -63,6 +66,22 @@ struct ZTAPI::Shared
         QMutexLocker lock(&ownerMutex);
         if (owner)
             Q_EMIT owner->errorRequest();
+    }
+
+    void reportRegistration(bool refused)
+    {
+        QMutexLocker lock(&ownerMutex);
+        if (owner)
+            Q_EMIT owner->registrationRefused(refused);
+    }
+
+    // The back office no longer takes the pair (revoked): the next call asks for a new one.
+    void dropToken()
+    {
+        QMutexLocker lock(&mutex);
+        accessToken.clear();
+        refreshToken.clear();
+        expiresAt.reset();
     }
 
     qint64 now() const
@@ -392,6 +411,8 @@ APIFuture sendCounted(const std::shared_ptr<ZTAPI::Shared> &shared, const Call &
     out->filePath = call.filePath;
     return PoolWork::over(sendOnce(*out), [shared](APIFuture sending) {
         return sending.onFailed([shared](const NetworkException &e) -> QJsonObject {
+            if (e.error() == QNetworkReply::AuthenticationRequiredError)
+                shared->dropToken();
             shared->reportError();
             e.raise();
             return QJsonObject();
@@ -410,15 +431,41 @@ APIFuture grantCall(const std::shared_ptr<ZTAPI::Shared> &shared, const Outgoing
     });
 }
 
-// The uuid grant: the account's token for the terminal's fingerprint.
-APIFuture tokenCall(const std::shared_ptr<ZTAPI::Shared> &shared, const QString &fingerprint)
+QString fingerprintOf(ZTAPI::Shared &shared);
+
+// The terminal's uuid, and the device's secret in its own member when there is one: an office that
+// knows no such member reads the request as the terminal API gives it.
+QJsonObject identified(ZTAPI::Shared &shared, QJsonObject body)
+{
+    const QString fingerprint = fingerprintOf(shared);
+    QMutexLocker lock(&shared.mutex);
+    body.insert(QStringLiteral("uuid"), shared.terminalUuid);
+    if (!fingerprint.isEmpty())
+        body.insert(TerminalFingerprint::requestMember, fingerprint);
+    return body;
+}
+
+// The uuid grant: the account's token for the terminal, proven by the device's secret.
+APIFuture tokenCall(const std::shared_ptr<ZTAPI::Shared> &shared)
 {
     std::optional<Outgoing> out = prepare(*shared, Request::Token, QStringLiteral("/oauth/token"));
     if (!out)
         return failed(ZTAPIException(QNetworkReply::HostNotFoundError, QJsonObject()));
-    out->body = compact(
-        QJsonObject{{QStringLiteral("grant_type"), QStringLiteral("uuid")}, {QStringLiteral("uuid"), fingerprint}});
-    return grantCall(shared, *out);
+    out->body = compact(identified(*shared, QJsonObject{{QStringLiteral("grant_type"), QStringLiteral("uuid")}}));
+    // A uuid grant refused outright: the back office does not know this device (any more).
+    return PoolWork::over(grantCall(shared, *out), [shared](APIFuture granting) {
+        return granting
+            .then([shared](const QJsonObject &answer) {
+                shared->reportRegistration(false);
+                return answer;
+            })
+            .onFailed([shared](const NetworkException &e) -> QJsonObject {
+                if (e.error() == QNetworkReply::AuthenticationRequiredError)
+                    shared->reportRegistration(true);
+                e.raise();
+                return QJsonObject();
+            });
+    });
 }
 
 APIFuture refreshCall(const std::shared_ptr<ZTAPI::Shared> &shared)
@@ -457,7 +504,7 @@ QString fingerprintOf(ZTAPI::Shared &shared)
 APIFuture renewToken(const std::shared_ptr<ZTAPI::Shared> &shared, ZTAPI::Shared::TokenState state)
 {
     if (state == ZTAPI::Shared::TokenState::None)
-        return tokenCall(shared, fingerprintOf(*shared));
+        return tokenCall(shared);
     // Built on whatever thread asks, so attached through the guard of the continuation race.
     return PoolWork::chain(refreshCall(shared), [shared](APIFuture refreshed) -> APIFuture {
         try {
@@ -465,7 +512,7 @@ APIFuture renewToken(const std::shared_ptr<ZTAPI::Shared> &shared, ZTAPI::Shared
             return refreshed;
         } catch (const ZTAPIException &e) {
             logDebug(QStringLiteral("refresh refused (%1), asking for a token").arg(int(e.error())), __LINE__);
-            return tokenCall(shared, fingerprintOf(*shared));
+            return tokenCall(shared);
         }
     });
 }
@@ -580,10 +627,8 @@ void ZTAPI::bindEnvironment(AppEnv *env)
     setDomain(env->domain.value().section(QLatin1Char('/'), 0, 0));
     // The device's secret, not the terminal uuid every message between the terminals carries; read
     // with the first token asked for, so that a first start makes it after the window is up.
-    {
-        QMutexLocker lock(&d->mutex);
-        d->fingerprintOfDataFolder = true;
-    }
+    useDataFolderFingerprint();
+    setTerminalUuid(env->terminalUuid.value());
     setHost(env->host.value());
     useHttps(env->useHttps.value());
     useIgnoreSslError(env->ignoreSslError.value());
@@ -597,6 +642,9 @@ void ZTAPI::bindEnvironment(AppEnv *env)
         [this, env] { setDomain(env->domain.value().section(QLatin1Char('/'), 0, 0)); }, Qt::DirectConnection);
     connect(&env->host, &PrivateEnvVariable::changed, this, [this, env] { setHost(env->host.value()); },
             Qt::DirectConnection);
+    connect(
+        &env->terminalUuid, &PrivateEnvVariable::changed, this,
+        [this, env] { setTerminalUuid(env->terminalUuid.value()); }, Qt::DirectConnection);
     connect(&env->useHttps, &PrivateEnvVariable::changed, this, [this, env] { useHttps(env->useHttps.value()); },
             Qt::DirectConnection);
     connect(
@@ -659,28 +707,40 @@ std::optional<qint64> ZTAPI::expiresAt() const
     return d->expiresAt;
 }
 
-APIFuture ZTAPI::requestRegistration(const QString &domain, const QString &fingerprint)
+void ZTAPI::useDataFolderFingerprint()
+{
+    QMutexLocker lock(&d->mutex);
+    d->fingerprintOfDataFolder = true;
+}
+
+void ZTAPI::setTerminalUuid(const QString &uuid)
+{
+    QMutexLocker lock(&d->mutex);
+    d->terminalUuid = uuid;
+}
+
+APIFuture ZTAPI::requestRegistration(const QString &domain, const QString &uuid)
 {
     ZT_SCOPE("requestRegistration");
     if (!isAccountLabel(domain))
         return failed(TextException(tr("Невалидный домен"), QString()));
     setDomain(domain);
-    setFingerprint(fingerprint);
+    setTerminalUuid(uuid);
     std::optional<Outgoing> out = prepare(*d, Request::Registration, QStringLiteral("/registration"));
     if (!out)
         return failed(ZTAPIException(QNetworkReply::HostNotFoundError, QJsonObject()));
-    out->body = compact(QJsonObject{{QStringLiteral("uuid"), fingerprint}});
+    out->body = compact(identified(*d, QJsonObject()));
     return sendOnce(*out);
 }
 
-APIFuture ZTAPI::requestToken(const QString &domain, const QString &fingerprint)
+APIFuture ZTAPI::requestToken(const QString &domain, const QString &uuid)
 {
     ZT_SCOPE("requestToken");
     if (!isAccountLabel(domain))
         return failed(TextException(tr("Невалидный домен"), QString()));
     setDomain(domain);
-    setFingerprint(fingerprint);
-    return tokenCall(d, fingerprint);
+    setTerminalUuid(uuid);
+    return tokenCall(d);
 }
 
 APIFuture ZTAPI::requestRefresh()

@@ -60,9 +60,14 @@ public:
     // empty returns to the account's address.
     void setHost(const QString &host);
     void setDomain(const QString &domain);
-    // The device's secret by which the back office knows it (TerminalFingerprint), sent with the
-    // uuid grant when no token is held.
+    // The device's secret by which the back office knows it (TerminalFingerprint), sent in a
+    // member of its own beside the terminal's uuid with the uuid grant and the registration.
     void setFingerprint(const QString &fingerprint);
+    // Without one set, the secret is the data folder's, read when first sent (a first start makes
+    // it after the window is up).
+    void useDataFolderFingerprint();
+    // The terminal's uuid of those requests ("uuid"); requestToken and requestRegistration set it.
+    void setTerminalUuid(const QString &uuid);
     // A bearer given by hand is used as it is, without expiry.
     void setAccessToken(const QString &token);
     void setVersion(const QString &name, const QString &code);
@@ -96,14 +101,18 @@ Q_SIGNALS:
     // Once for every failed database exchange, log upload, sync-off or file
     // upload (network failures only; never for token, registration or ping).
     void errorRequest();
+    // A uuid grant was refused outright (true: the back office does not know this device, or no
+    // longer, as after its terminal's retirement) or granted (false). Emitted on pool threads.
+    void registrationRefused(bool refused);
 
 public Q_SLOTS:
     // Both make the account the address of this and every later request; an
     // account that is not one host-name label is refused ("Невалидный домен").
-    // Posts {"uuid": fingerprint} to "/registration"; the answer comes back as it is.
-    APIFuture requestRegistration(const QString &domain, const QString &fingerprint);
-    // Posts the uuid grant to "/oauth/token" and keeps the token pair of the answer.
-    APIFuture requestToken(const QString &domain, const QString &fingerprint);
+    // Posts {"uuid": uuid} with the device's secret to "/registration"; the answer comes back as it is.
+    APIFuture requestRegistration(const QString &domain, const QString &uuid);
+    // Posts the uuid grant of the terminal's uuid, with the device's secret, to "/oauth/token" and
+    // keeps the token pair of the answer.
+    APIFuture requestToken(const QString &domain, const QString &uuid);
     // Posts the refresh grant; the client sends it itself before an authorised call.
     APIFuture requestRefresh();
     // The database exchange: posts the body as compact JSON to "/sync-db" with

@@ -9,6 +9,7 @@
 #include "services/api/TerminalFingerprint.h"
 #include "services/api/ZTAPI.h"
 
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QMetaObject>
 #include <QPointer>
@@ -21,10 +22,34 @@ ZTApiService::ZTApiService(AppEnv *env, ZTAPI *api, QObject *parent)
     : IPointService(parent), m_env(env), m_api(api)
 {
     connect(&m_checkOnline, &QTimer::timeout, this, &ZTApiService::checkOnline);
+    // Every login proves the device by the data folder's secret.
+    m_api->useDataFolderFingerprint();
     if (!m_env->appVersion.value().isEmpty())
         m_api->setVersion(m_env->appVersion.value(), m_env->versionCode.value());
     // Emitted on pool threads: queued to this one.
     connect(m_api, &ZTAPI::errorRequest, this, &ZTApiService::increaseApiError);
+    connect(m_api, &ZTAPI::registrationRefused, this, &ZTApiService::setRegistrationRefused);
+}
+
+QString ZTApiService::registrationRefusedText()
+{
+    return tr("Бэк-офис не знает этот терминал (регистрация отозвана или не выполнена): обмен с бэк-офисом и "
+              "другими терминалами остановлен. Владелец регистрирует устройство заново");
+}
+
+void ZTApiService::setRegistrationRefused(bool refused)
+{
+    if (m_registrationRefused == refused)
+        return;
+    m_registrationRefused = refused;
+    if (refused) {
+        ZT_LOG(QStringLiteral("the back office refused this device's token: exchange and broker stop"),
+               "setRegistrationRefused", Logger::Critical);
+        setOnline(false);
+        // Asked again until the owner registers the device anew.
+        startCheckOnline();
+    }
+    Q_EMIT registrationRefusedChanged();
 }
 
 ZTApiService::~ZTApiService() = default;
@@ -119,9 +144,10 @@ APIFuture ZTApiService::requestToken(const QString &domain)
             ZT_LOG(QStringLiteral("refused a login text that names no account"), "requestToken", Logger::Warning);
             return GuiSteps::failed<QJsonObject>(TextException(tr("Невалидный домен"), QString()));
         }
-        APIFuture request = m_api->requestToken(account, TerminalFingerprint::ofDataFolder());
+        APIFuture request = m_api->requestToken(account, m_env->terminalUuid.value());
         // Back on this thread, which alone writes the environment.
         return GuiSteps::then<QJsonObject>(this, request, [this](APIFuture finished) -> QJsonObject {
+            tellKeptAside();
             try {
                 const QJsonObject answer = finished.result();
                 if (answer.value(QStringLiteral("is_outdated")).toBool(false))
@@ -145,6 +171,15 @@ APIFuture ZTApiService::requestToken(const QString &domain)
     });
 }
 
+void ZTApiService::tellKeptAside()
+{
+    for (const QString &file : TerminalFingerprint::takeKeptAside())
+        Q_EMIT error(tr("Секрет терминала повреждён"),
+                     tr("Файл отложен как %1. Терминал сделал новый секрет: владелец регистрирует устройство "
+                        "заново")
+                         .arg(QFileInfo(file).fileName()));
+}
+
 APIFuture ZTApiService::requestRegistration(const QString &domain)
 {
     return onOwnThread([this, domain]() -> APIFuture {
@@ -155,7 +190,7 @@ APIFuture ZTApiService::requestRegistration(const QString &domain)
                    Logger::Warning);
             return GuiSteps::failed<QJsonObject>(TextException(tr("Невалидный домен"), QString()));
         }
-        return m_api->requestRegistration(account, TerminalFingerprint::ofDataFolder());
+        return m_api->requestRegistration(account, m_env->terminalUuid.value());
     });
 }
 
@@ -189,7 +224,7 @@ void ZTApiService::checkOnline()
     ZT_SCOPE("checkOnline");
     // The stored account, without a support-mode step.
     const QString account = m_env->domain.value().section(QLatin1Char('/'), 0, 0);
-    APIFuture request = m_api->requestToken(account, TerminalFingerprint::ofDataFolder());
+    APIFuture request = m_api->requestToken(account, m_env->terminalUuid.value());
     GuiSteps::then<void>(this, request, [this](APIFuture finished) {
         try {
             finished.waitForFinished();

@@ -19,6 +19,11 @@ class ZTAPI;
 class ZTApiService : public IPointService
 {
     Q_OBJECT
+    // The back office refused this device's token outright: it does not know the device, or no
+    // longer (its terminal was retired). The terminal stops exchanging and publishing and says so
+    // until a token is granted again (the owner registered the device anew).
+    Q_PROPERTY(bool registrationRefused READ registrationRefused NOTIFY registrationRefusedChanged FINAL)
+    Q_PROPERTY(QString registrationRefusedText READ registrationRefusedText CONSTANT FINAL)
 public:
     ZTApiService(AppEnv *env, ZTAPI *api, QObject *parent = nullptr);
     ~ZTApiService() override;
@@ -36,6 +41,8 @@ public:
     APIFuture requestPing() override;
 
     bool isLogged() const override { return m_logged; }
+    bool registrationRefused() const { return m_registrationRefused; }
+    static QString registrationRefusedText();
     void useHttps(bool on) override;
     void ignoreSslErrors(bool on) override;
 
@@ -43,6 +50,9 @@ public:
 
     const QTimer &checkOnlineTimer() const { return m_checkOnline; }
     int apiErrorCount() const { return m_apiErrors; }
+
+Q_SIGNALS:
+    void registrationRefusedChanged();
 
 public Q_SLOTS:
     void run() override;
@@ -58,6 +68,9 @@ private:
     QString readLoginText(const QString &text);
     void setOnline(bool online);
     void startCheckOnline();
+    // A damaged secret file kept aside is told once: the owner registers the device anew.
+    void tellKeptAside();
+    void setRegistrationRefused(bool refused);
     // Runs step on the service's thread, which alone writes the environment.
     APIFuture onOwnThread(std::function<APIFuture()> step);
 
@@ -66,4 +79,5 @@ private:
     bool m_logged = false;
     QTimer m_checkOnline;
     int m_apiErrors = 0;
+    bool m_registrationRefused = false;
 };

@@ -269,6 +269,9 @@ void HttpSyncDBService::stop()
         Q_EMIT firstSyncPendingChanged();
     m_syncTimer.stop();
     m_currentSync.waitForFinished();
+    // Started again (as after the device was registered anew), its key rides along again: the
+    // binding it heard may have been retired meanwhile.
+    m_keyCarriedFor.clear();
 }
 
 VoidFuture HttpSyncDBService::update()

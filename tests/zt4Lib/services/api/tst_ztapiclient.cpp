@@ -357,7 +357,7 @@ private Q_SLOTS:
             logIn();
             now->store(kT + 4000);
         } else {
-            api->setFingerprint(kTerminal);
+            api->setTerminalUuid(kTerminal);
         }
         api->setRequestTimeout(400);
         const QJsonObject refusal{{"code", 401}, {"message", "refresh token expired"}};

@@ -8,10 +8,12 @@
 #include "services/api/ZTApiService.h"
 
 #include "BackofficeStandin.h"
+#include "StandinHttpServer.h"
 #include "support/Barriers.h"
 #include "support/ClosedPort.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QStandardPaths>
@@ -167,7 +169,9 @@ private Q_SLOTS:
 
         const StandinRequest request = server->requestsTo(BackofficeStandin::tokenPath).value(0);
         QCOMPARE(QJsonDocument::fromJson(request.body).object(),
-                 (QJsonObject{{"grant_type", "uuid"}, {"uuid", TerminalFingerprint::ofDataFolder()}}));
+                 (QJsonObject{{"grant_type", "uuid"},
+                              {"uuid", kTerminal},
+                              {TerminalFingerprint::requestMember, TerminalFingerprint::ofDataFolder()}}));
         QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
         QCOMPARE(request.header("X-Screen-Width"), QByteArray("1366.5"));
         QCOMPARE(request.header("X-Screen-Orientation"), QByteArray("2"));
@@ -305,7 +309,7 @@ private Q_SLOTS:
         QVERIFY(!fingerprint.isEmpty());
         QVERIFY(fingerprint != kTerminal);
         QCOMPARE(QJsonDocument::fromJson(server->requestsTo(BackofficeStandin::tokenPath).value(0).body)
-                     .object().value("uuid").toString(),
+                     .object().value(TerminalFingerprint::requestMember).toString(),
                  fingerprint);
         const QString file = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QLatin1Char('/')
             + TerminalFingerprint::fileName;
@@ -318,9 +322,108 @@ private Q_SLOTS:
         QCOMPARE(server->lastAccessToken(), api->accessToken());
     }
 
+    // A damaged secret file is not silently replaced: it is kept aside under a name of its own
+    // (an earlier one is never written over), the user is told that the owner registers the
+    // device anew, and the new secret is written whole (a new file renamed into place) and sent.
+    void aDamagedSecretIsKeptAsideAndTold()
+    {
+        server->clearAnswers();
+        const QDir folder(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+        const QString file = folder.filePath(TerminalFingerprint::fileName);
+        const QString registered = TerminalFingerprint::ofDataFolder();
+        QVERIFY(!registered.isEmpty());
+        QSignalSpy errors(service.get(), &IService::error);
+        const auto damage = [](const QString &path, const QByteArray &bytes) {
+            QFile secret(path);
+            return secret.open(QIODevice::WriteOnly | QIODevice::Truncate) && secret.write(bytes) == bytes.size();
+        };
+        const auto keptIn = [](const QDir &in) {
+            QStringList kept;
+            for (const QString &name :
+                 in.entryList({TerminalFingerprint::fileName + QStringLiteral(".damaged-*")}, QDir::Files)) {
+                QFile keptFile(in.filePath(name));
+                if (keptFile.open(QIODevice::ReadOnly))
+                    kept << QString::fromLatin1(keptFile.readAll());
+            }
+            kept.sort();
+            return kept;
+        };
+        QVERIFY(damage(file, "cut-sho"));
+        const APIFuture token = service->requestToken(QStringLiteral("acme"));
+        QVERIFY(TestSupport::waitFor(token));
+        QTRY_VERIFY(!errors.isEmpty());
+        QCOMPARE(errors.first().at(0).toString(), QStringLiteral("Секрет терминала повреждён"));
+        QVERIFY(errors.first().at(1).toString().contains(QStringLiteral("владелец регистрирует устройство заново")));
+        const QString fresh = QJsonDocument::fromJson(server->requestsTo(BackofficeStandin::tokenPath).value(0).body)
+                                  .object().value(TerminalFingerprint::requestMember).toString();
+        QVERIFY(!fresh.isEmpty() && fresh != registered);
+        QCOMPARE(TerminalFingerprint::ofDataFolder(), fresh);
+        QVERIFY(!QFile::exists(file + QStringLiteral(".new")));
+        QCOMPARE(QFile::permissions(file) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+                 QFile::Permissions());
+        QCOMPARE(keptIn(folder), QStringList{QStringLiteral("cut-sho")});
+        // Told once.
+        QCOMPARE(TerminalFingerprint::takeKeptAside(), QStringList());
+        for (const QString &name : folder.entryList({TerminalFingerprint::fileName + QStringLiteral(".damaged-*")}))
+            QFile::remove(folder.filePath(name));
+
+        // Damaged twice within a second: the first file kept aside is not written over.
+        QTemporaryDir other;
+        const QString otherFile = QDir(other.path()).filePath(TerminalFingerprint::fileName);
+        QVERIFY(damage(otherFile, "first"));
+        QVERIFY(!TerminalFingerprint::ofFolder(other.path()).isEmpty());
+        QVERIFY(damage(otherFile, "second"));
+        QVERIFY(!TerminalFingerprint::ofFolder(other.path()).isEmpty());
+        QCOMPARE(keptIn(QDir(other.path())), (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
+        QCOMPARE(TerminalFingerprint::takeKeptAside().size(), 2);
+    }
+
+    // A back office of the terminal API as it stands, which knows no secret member: it knows its
+    // terminals by their uuid alone, answers a registered one's registration with 1003 and gives
+    // it a token. The upgraded terminal, which adds its secret in a member of its own, is still
+    // that terminal there: registered, logged in online, its authorised calls served.
+    void anOfficeThatKnowsNoSecretStillServesTheTerminal()
+    {
+        StandinHttpServer office;
+        QList<QJsonObject> bodies;
+        office.setFallback([&bodies](const HttpCoreRequest &request) {
+            const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+            bodies << body;
+            const bool known = body.value("uuid").toString() == kTerminal;
+            if (request.path == QLatin1String("/terminal/v1/registration"))
+                return known ? HttpCoreAnswer::json(400, {{"code", 1003}, {"message", "registered"}})
+                             : HttpCoreAnswer::json(200, {{"status", "pending"}});
+            if (request.path == QLatin1String("/terminal/v1/oauth/token"))
+                return known ? HttpCoreAnswer::json(200, {{"access_token", "part-access"},
+                                                          {"refresh_token", "part-refresh"},
+                                                          {"expires_in", 3600}})
+                             : HttpCoreAnswer::json(401, {{"message", "unknown terminal"}});
+            return request.header("Authorization") == "Bearer part-access" ? HttpCoreAnswer::json(200, {{"ok", true}})
+                                                                            : HttpCoreAnswer::json(401, QJsonObject());
+        });
+        QVERIFY(office.listen());
+        pointAt(QStringLiteral("127.0.0.1:%1").arg(office.port()));
+
+        const APIFuture registration = service->requestRegistration(QStringLiteral("acme"));
+        QVERIFY(TestSupport::waitFor(registration));
+        const auto registered = failureOf<ZTAPIException>(registration);
+        QVERIFY(registered.has_value());
+        QCOMPARE(registered->code(), 1003);
+        const APIFuture token = service->requestToken(QStringLiteral("acme"));
+        QVERIFY(TestSupport::waitFor(token));
+        QCOMPARE(token.result().value("access_token").toString(), QStringLiteral("part-access"));
+        QVERIFY(env->isOnline.value());
+        const APIFuture off = service->requestSyncOff();
+        QVERIFY(TestSupport::waitFor(off));
+        QCOMPARE(off.result(), (QJsonObject{{"ok", true}}));
+        QCOMPARE(bodies.size(), 3);
+        for (const QJsonObject &body : std::as_const(bodies).first(2))
+            QCOMPARE(body.value("uuid").toString(), kTerminal);
+    }
+
     // "<account>/<terminal>" acts as that terminal: the header, the uuid and a
-    // read-only change queue; a locked uuid stays. The token is still asked with
-    // the device's own fingerprint.
+    // read-only change queue; a locked uuid stays. The token is asked for that
+    // uuid with the device's own fingerprint.
     void supportMode_data()
     {
         QTest::addColumn<QString>("text");
@@ -345,7 +448,8 @@ private Q_SLOTS:
         QVERIFY(env->syncModel.isReadOnly());
         const StandinRequest request = server->requestsTo(BackofficeStandin::tokenPath).value(0);
         QCOMPARE(request.header("X-Support-Mode"), QByteArray("1"));
-        QCOMPARE(QJsonDocument::fromJson(request.body).object().value("uuid").toString(),
+        QCOMPARE(QJsonDocument::fromJson(request.body).object().value("uuid").toString(), uuid);
+        QCOMPARE(QJsonDocument::fromJson(request.body).object().value(TerminalFingerprint::requestMember).toString(),
                  TerminalFingerprint::ofDataFolder());
     }
 
@@ -440,7 +544,7 @@ private Q_SLOTS:
         QVERIFY(TestSupport::waitFor(future));
         const StandinRequest request = server->requestsTo(BackofficeStandin::registrationPath).value(0);
         QCOMPARE(QJsonDocument::fromJson(request.body).object(),
-                 (QJsonObject{{"uuid", TerminalFingerprint::ofDataFolder()}}));
+                 (QJsonObject{{"uuid", kTerminal}, {TerminalFingerprint::requestMember, TerminalFingerprint::ofDataFolder()}}));
         if (code) {
             const auto failure = failureOf<ZTAPIException>(future);
             QVERIFY(failure.has_value());

@@ -1,3 +1,4 @@
+#include "services/api/TerminalFingerprint.h"
 #include "BackofficeStandin.h"
 #include "core/Logger.h"
 #include "db/ThreadStorage.h"
@@ -279,8 +280,8 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
     {
         HttpSyncDBService *exchange = PointFiles::exchangeWith(core(), office.port());
         core().api()->setHost(office.hostAndPort());
-        // The device of the fingerprint "fp" is registered as the terminal "fp".
-        office.registerTerminal(QStringLiteral("fp"), QStringLiteral("fp"));
+        // The data folder's device is registered as the terminal "fp".
+        office.registerTerminal(TerminalFingerprint::ofDataFolder(), QStringLiteral("fp"));
         QVERIFY(TestSupport::waitFor(core().api()->requestToken(QStringLiteral("demo"), QStringLiteral("fp")), 30000));
         QVERIFY(TestSupport::waitFor(exchange->update(), 30000));
         TestSupport::settlePoolWork();
