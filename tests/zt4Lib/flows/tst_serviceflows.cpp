@@ -454,11 +454,10 @@ private Q_SLOTS:
         QTRY_COMPARE(backoffice.requestsTo(BackofficeStandin::syncOffPath).size(), 1);
         QVERIFY(TestSupport::settleTurns());
         QCOMPARE(backoffice.requestsTo(BackofficeStandin::syncOffPath).size(), 1);
-        // The exchange stays stopped until the next domain login: back online (the reset), asked
-        // for by a flow or a catch-up, it sends nothing into the emptied database.
+        // The exchange stays stopped until the next domain login: back online (the reset) or asked
+        // for by a catch-up, it sends nothing into the emptied database.
         HttpSyncDBService *exchange = core().services().syncDBService;
         QVERIFY(!exchange->isTimerActive());
-        exchange->update();
         exchange->catchUp();
         QVERIFY(TestSupport::settlePoolWork());
         QVERIFY(TestSupport::settleTurns());

@@ -262,8 +262,8 @@ void HttpSyncDBService::followInterval()
 void HttpSyncDBService::stop()
 {
     ZT_SCOPE("HttpSyncDBService::stop");
-    // Until run() again (the next domain login): the timer, a catch-up, a flow's request
-    // or the network coming back exchange nothing into a database that was emptied.
+    // Until run() again (the next domain login): neither the timer, a catch-up, the sync
+    // button nor the network coming back starts an exchange into a database that was emptied.
     m_stopped = true;
     if (!m_firstSyncPending.exchange(true))
         Q_EMIT firstSyncPendingChanged();
@@ -276,8 +276,6 @@ void HttpSyncDBService::stop()
 
 VoidFuture HttpSyncDBService::update()
 {
-    if (m_stopped)
-        return QtFuture::makeReadyFuture();
     if (!m_currentSync.isFinished())
         return m_currentSync;
     // A promise of its own rather than the task's future: waiting for it

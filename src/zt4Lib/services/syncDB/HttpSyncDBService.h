@@ -201,7 +201,8 @@ private:
     QList<QList<Sync>> m_peerRows;
     bool m_passingOn = false;
     std::atomic<bool> m_firstSyncPending{true};
-    // Stopped (the database removed) until run() again; GUI thread.
+    // Stopped (the database removed) until run() again: only an exchange asked for by name
+    // (update()) runs; GUI thread.
     bool m_stopped = false;
     VoidFuture m_currentSync = QtFuture::makeReadyFuture();
     // Written by the one running exchange task only.

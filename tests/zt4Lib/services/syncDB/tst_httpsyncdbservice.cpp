@@ -834,14 +834,14 @@ private Q_SLOTS:
         QVERIFY(exchange());
         QVERIFY(TestSupport::runQueuedBefore(m_service.get()));
         QCOMPARE(first.size(), 1);
-        // stop() arms it again; the next run releases it.
+        // stop() arms it again.
         m_service->stop();
-        m_service->run();
+        QVERIFY(exchange());
         QTRY_COMPARE(first.size(), 2);
     }
 
-    // Stopped (the database removed), nothing exchanges until run() again, the next domain
-    // login: not the timer, a flow's or a catch-up's request, the sync button or the network back.
+    // Stopped (the database removed), nothing starts an exchange until run() again, the next
+    // domain login: not the timer, a catch-up, the sync button or the network back.
     void aStoppedServiceExchangesNothingUntilItRunsAgain()
     {
         m_service->run();
@@ -850,7 +850,6 @@ private Q_SLOTS:
 
         m_service->stop();
         QVERIFY(!m_service->isTimerActive());
-        QVERIFY(exchange());
         m_service->catchUp();
         QVERIFY(TestSupport::waitFor(m_service->manualSync(), 30000));
         m_env->isOnline.set(false);
