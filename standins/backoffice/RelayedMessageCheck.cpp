@@ -44,7 +44,8 @@ bool readSeal(const QString &text, const QJsonObject &unsealed, Seal *seal)
 void RelayedMessageCheck::retired(const QString &terminalUuid, const QString &key, qint64 at)
 {
     if (!terminalUuid.isEmpty() && !key.isEmpty())
-        m_retired[terminalUuid].append({QByteArray::fromBase64(key.toLatin1()), at * 1000});
+        // The back office's clock counts seconds: the retirement's second counts whole.
+        m_retired[terminalUuid].append({QByteArray::fromBase64(key.toLatin1()), at * 1000 + 999});
 }
 
 QList<RelayedMessageCheck::Message> RelayedMessageCheck::take(QJsonObject *body, const BoundKey &bound,

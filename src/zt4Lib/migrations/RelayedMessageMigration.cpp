@@ -11,9 +11,10 @@ QString RelayedMessageMigration::name() const
 
 bool RelayedMessageMigration::up(const QSqlDatabase &db)
 {
-    // Keyed by the seal: the same message heard again is kept once.
+    // Keyed by the seal: the same message heard again is kept once. Passed on in the order its sender
+    // sealed them (its seal's time), whatever order they were heard in.
     static const QStringList statements = {
-        QStringLiteral(R"sql(CREATE TABLE IF NOT EXISTS relayed_message (seal TEXT PRIMARY KEY, sender TEXT NOT NULL, heard_at INTEGER NOT NULL, message TEXT NOT NULL))sql"),
+        QStringLiteral(R"sql(CREATE TABLE IF NOT EXISTS relayed_message (seal TEXT PRIMARY KEY, sender TEXT NOT NULL, sealed_at INTEGER NOT NULL, heard_at INTEGER NOT NULL, message TEXT NOT NULL))sql"),
     };
     return applyUp(db, kRelayedMessageTag, statements);
 }

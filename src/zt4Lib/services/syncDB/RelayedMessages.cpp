@@ -11,8 +11,10 @@
 
 namespace {
 const QString kKeep = QStringLiteral(
-    "INSERT INTO relayed_message (seal, sender, heard_at, message) VALUES (?, ?, ?, ?) ON CONFLICT (seal) DO NOTHING");
-const QString kUnsent = QStringLiteral("SELECT seal, heard_at, message FROM relayed_message ORDER BY heard_at, rowid");
+    "INSERT INTO relayed_message (seal, sender, sealed_at, heard_at, message) VALUES (?, ?, ?, ?, ?) "
+    "ON CONFLICT (seal) DO NOTHING");
+// Each sender's messages in the order it sealed them: messages heard in a burst are kept side by side on the pool.
+const QString kUnsent = QStringLiteral("SELECT seal, heard_at, message FROM relayed_message ORDER BY sealed_at, rowid");
 const QString kTaken = QStringLiteral("DELETE FROM relayed_message WHERE seal IN (SELECT value FROM json_each(?))");
 } // namespace
 
@@ -21,10 +23,12 @@ VoidFuture RelayedMessages::keep(const QString &sender, const QByteArray &payloa
     const qint64 heardAt = QDateTime::currentMSecsSinceEpoch();
     return AsyncSQLQuery::offGuiThread([sender, payload, heardAt] {
         const QString seal = QJsonDocument::fromJson(payload).object().value(QStringLiteral("seal")).toString();
+        // "zs2 <session> <counter> <changes> <time> <signature>", proven before it came here.
+        const qint64 sealedAt = seal.section(QLatin1Char(' '), 4, 4).toLongLong();
         if (seal.isEmpty())
             return;
         try {
-            AsyncSQLQuery::execHere(kKeep, {seal, sender, heardAt, QString::fromUtf8(payload)});
+            AsyncSQLQuery::execHere(kKeep, {seal, sender, sealedAt, heardAt, QString::fromUtf8(payload)});
         } catch (const AppException &failure) {
             // The back office hears it from another peer, or from its sender.
             AsyncSQLQuery::logFailure(failure, ZT_FILE, "keep", __LINE__);
