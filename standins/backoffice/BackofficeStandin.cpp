@@ -165,6 +165,8 @@ bool BackofficeStandin::retireKey(const QString &terminalUuid)
     const QString key = TerminalKeyBinding::rowKey(terminalUuid);
     const std::optional<QJsonObject> bound = m_store.row(QStringLiteral("config"), key);
     if (bound && !bound->value("value").toString().isEmpty()) {
+        // What peers heard under it before now may still be passed on; nothing sealed or heard later.
+        m_relayed.retired(terminalUuid, bound->value("value").toString(), now());
         // Handed on empty, so the point's terminals stop taking the old key at once.
         m_store.put(QStringLiteral("config"), {{"key", key.mid(4)}, {"value", QString()}}, now());
         known = true;
@@ -561,10 +563,28 @@ HttpCoreAnswer BackofficeStandin::syncDb(const HttpCoreRequest &request)
 
     const qint64 time = now();
     m_store.apply(QStringLiteral("config"), keys, time);
+    // The peers' messages first, each as its sender's exchange: the carrier's own changes came after it heard them.
+    for (const RelayedMessageCheck::Message &relayed : takeRelayed(&body))
+        write(relayed.content, time, relayed.terminal);
     write(body, time, terminal);
     // A point with a delivery source gets its site's order as soon as a shift opens.
     DemoPoint::deliverToOpenShift(m_store, body.value(QStringLiteral("shift")).toArray(), time);
     return HttpCoreAnswer::json(200, syncAnswer(tables, after, time, terminal));
+}
+
+QList<RelayedMessageCheck::Message> BackofficeStandin::takeRelayed(QJsonObject *body)
+{
+    QList<RelayedMessageCheck::Refusal> refused;
+    const QList<RelayedMessageCheck::Message> taken = m_relayed.take(
+        body,
+        [this](const QString &terminal) {
+            const std::optional<QJsonObject> bound = m_store.row(QStringLiteral("config"), TerminalKeyBinding::rowKey(terminal));
+            return bound ? bound->value("value").toString() : QString();
+        },
+        &refused);
+    for (const RelayedMessageCheck::Refusal &refusal : std::as_const(refused))
+        m_refusals << StandinRefusal{RelayedMessageCheck::member, refusal.key, refusal.reason};
+    return taken;
 }
 
 void BackofficeStandin::write(const QJsonObject &body, qint64 time, const QString &terminal)

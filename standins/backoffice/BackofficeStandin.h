@@ -2,6 +2,7 @@
 
 #include "BackofficeStore.h"
 #include "DemoPoint.h"
+#include "RelayedMessageCheck.h"
 #include "StandinHttpServer.h"
 
 #include <QByteArray>
@@ -279,6 +280,8 @@ private:
     HttpCoreAnswer registration(const HttpCoreRequest &request);
     HttpCoreAnswer token(const HttpCoreRequest &request);
     HttpCoreAnswer syncDb(const HttpCoreRequest &request);
+    // The peers' messages the request passes on, taken out of it: those whose seals are their senders'.
+    QList<RelayedMessageCheck::Message> takeRelayed(QJsonObject *body);
     // Writes the request's rows table by table, keeping out what would change a paid receipt.
     void write(const QJsonObject &body, qint64 time, const QString &terminal);
     // The exchange's answer: the back office's time and the tables' rows changed after `after`.
@@ -345,6 +348,7 @@ private:
     QList<StandinUpload> m_uploads;
     int m_syncOffs = 0;
     QList<StandinRefusal> m_refusals;
+    RelayedMessageCheck m_relayed;
     // The terminal whose request first brought each line ("uuid:…").
     QHash<QString, QString> m_lineWriters;
 };

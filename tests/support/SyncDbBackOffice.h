@@ -13,6 +13,7 @@
 
 #include "BackofficeStore.h"
 #include "PaidReceiptGuard.h"
+#include "RelayedMessageCheck.h"
 #include "StandinHttpServer.h"
 #include "TerminalKeyBinding.h"
 #include "core/Gzip.h"
@@ -83,6 +84,20 @@ public:
         return token;
     }
 
+    // The owner retires the key bound to the terminal: handed on empty, so the point's terminals stop
+    // taking it; what peers heard under it before now may still be passed on. False when none was bound.
+    bool retireKey(const QString &terminalUuid)
+    {
+        QMutexLocker lock(&m_mutex);
+        const QString bound = boundKeyLocked(terminalUuid);
+        if (terminalUuid.isEmpty() || bound.isEmpty())
+            return false;
+        const qint64 time = nowLocked();
+        m_relayed.retired(terminalUuid, bound, time);
+        store(QStringLiteral("config"),
+              {{QStringLiteral("key"), TerminalKeyBinding::rowKey(terminalUuid).mid(4)}, {QStringLiteral("value"), QString()}}, time);
+        return true;
+    }
     // The next `times` requests get this status before anything is applied.
     void failNext(int status, int times = 1)
     {
@@ -221,6 +236,16 @@ private:
         QString writer;
     };
 
+    // The key bound to the terminal now; empty when none (or retired).
+    QString boundKeyLocked(const QString &terminal) const
+    {
+        for (const Stored &stored : m_tables.value(QStringLiteral("config"))) {
+            if (QStringLiteral("key:") + stored.row.value(QStringLiteral("key")).toString()
+                == TerminalKeyBinding::rowKey(terminal))
+                return stored.row.value(QStringLiteral("value")).toString();
+        }
+        return {};
+    }
     void onServerThread(const std::function<void()> &work)
     {
         QMetaObject::invokeMethod(&m_context, work, Qt::BlockingQueuedConnection);
@@ -340,14 +365,8 @@ private:
         seen.authorization = request.header("Authorization");
         const qsizetype rowsOfConfig = seen.body.value(QStringLiteral("config")).toArray().size();
         const QString terminal = m_terminalOfToken.value(seen.authorization);
-        QString bound;
-        for (const Stored &stored : m_tables.value(QStringLiteral("config"))) {
-            if (QStringLiteral("key:") + stored.row.value(QStringLiteral("key")).toString()
-                == TerminalKeyBinding::rowKey(terminal))
-                bound = stored.row.value(QStringLiteral("value")).toString();
-        }
         bool keyRefused = false;
-        const QJsonArray keys = TerminalKeyBinding::take(&seen.body, terminal, bound, &keyRefused);
+        const QJsonArray keys = TerminalKeyBinding::take(&seen.body, terminal, boundKeyLocked(terminal), &keyRefused);
         seen.carriedKey = seen.body.value(QStringLiteral("config")).toArray().size() < rowsOfConfig;
         m_requests << seen;
 
@@ -363,6 +382,14 @@ private:
         const qint64 time = nowLocked();
         for (const QJsonValue &key : keys)
             store(QStringLiteral("config"), key.toObject(), time);
+        // The peers' messages first, each as its sender's exchange, its seal checked with the key bound to that sender.
+        QList<RelayedMessageCheck::Refusal> refused;
+        const QList<RelayedMessageCheck::Message> relayed =
+            m_relayed.take(&seen.body, [this](const QString &uuid) { return boundKeyLocked(uuid); }, &refused);
+        for (const RelayedMessageCheck::Refusal &refusal : std::as_const(refused))
+            m_refusals << RelayedMessageCheck::member + QLatin1Char(' ') + refusal.key + QStringLiteral(": ") + refusal.reason;
+        for (const RelayedMessageCheck::Message &message : relayed)
+            write(message.content, time, message.terminal);
         write(seen.body, time, m_terminalOfToken.value(seen.authorization));
         if (m_lostAnswers > 0) {
             --m_lostAnswers;
@@ -414,6 +441,7 @@ private:
     QHash<QByteArray, QString> m_terminalOfToken;
     QList<Request> m_requests;
     QStringList m_refusals;
+    RelayedMessageCheck m_relayed;
     QList<int> m_failures;
     QList<QPair<int, QByteArray>> m_rawAnswers;
     bool m_holdNext = false;

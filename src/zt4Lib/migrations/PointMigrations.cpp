@@ -28,6 +28,7 @@
 #include "ReceiptItemNomenclatureUuid.h"
 #include "ReceiptLookupIndexMigration.h"
 #include "RecipeChangeAddMigration.h"
+#include "RelayedMessageMigration.h"
 #include "SyncLookupIndexMigration.h"
 #include "OrderNumberFactMigration.h"
 #include "OrderNumberSharedMigration.h"
@@ -76,5 +77,6 @@ MigrationList pointMigrations()
     list.push_back(std::make_unique<OrderPrintedNumberMigration>());
     list.push_back(std::make_unique<BrokerMarkMigration>());
     list.push_back(std::make_unique<OrderNumberGaveWayMigration>());
+    list.push_back(std::make_unique<RelayedMessageMigration>());
     return list;
 }

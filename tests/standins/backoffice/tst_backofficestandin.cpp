@@ -1,6 +1,9 @@
 #include "BackofficeStandin.h"
 #include "DemoPoint.h"
+#include "RelayedMessageCheck.h"
 #include "services/api/TerminalFingerprint.h"
+#include "services/mqtt/MessageProof.h"
+#include "services/mqtt/TerminalKey.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -461,6 +464,92 @@ private Q_SLOTS:
         QCOMPARE(config.value("terminal_key:term-1"), newKey);
         QCOMPARE(loginIn(config), QStringLiteral("terminal-1:") + newPassword);
         QCOMPARE(askToken(QStringLiteral("secret-of-term-1")).status, 401);
+    }
+
+    // A change message a peer heard and passes on in its exchange is its sender's word alone: its
+    // rows are stored as the sender's own exchange stores them once its seal proves it by the key
+    // bound to that sender, and taken once, however many peers carry it. A message a peer altered,
+    // one sealed by a key never bound to its sender, and one under a key the owner retired that was
+    // sealed or heard after the retirement, are refused and reported, and nothing of them is stored.
+    void aPassedOnMessageIsItsSendersWord_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("whole") << "whole" << true;
+        QTest::newRow("carried by two peers") << "twice" << true;
+        QTest::newRow("a row altered") << "altered" << false;
+        QTest::newRow("sealed by another key") << "other key" << false;
+        QTest::newRow("heard before the key was retired") << "retired after" << true;
+        QTest::newRow("heard after the key was retired") << "heard after retired" << false;
+        QTest::newRow("sealed after the key was retired") << "sealed after retired" << false;
+    }
+    void aPassedOnMessageIsItsSendersWord()
+    {
+        QFETCH(QString, what);
+        QFETCH(bool, taken);
+        server->setOwnerToken(QStringLiteral("owner-secret"));
+        const qint64 soldAtMs = clock->seconds * 1000;
+        qint64 sealMs = soldAtMs;
+        QTemporaryDir senderFolder;
+        QTemporaryDir otherFolder;
+        MessageProof sender;
+        sender.setClock([&sealMs] { return sealMs; });
+        sender.open(what == QLatin1String("other key") ? otherFolder.path() : senderFolder.path(), "tr-term-1");
+        // The sender's own key is bound to it before it went.
+        const QString key = QString::fromLatin1(TerminalKey::ofFolder(senderFolder.path())->publicKey().toBase64());
+        QCOMPARE(post(BackofficeStandin::syncDbPath, compact({{"config", QJsonArray{QJsonObject{{"key", "terminal_key"}, {"value", key}}}}}),
+                      tokenOf("term-1"), window({}, 0))
+                     .status,
+                 200);
+        const QJsonObject payment{{"uuid", "pay-1"}, {"receipt_uuid", "rc-1"}, {"payment_type_id", 1}, {"amount", 141000},
+                                  {"terminal_uuid", "term-1"}, {"created_at", 100}, {"updated_at", 100}};
+        const QJsonObject receipt{{"uuid", "rc-1"}, {"order_uuid", "or-1"}, {"is_paid", 1}, {"total_amount", 141000},
+                                  {"updated_at", 100}};
+        const QJsonObject fiscal{{"uuid", "fi-1"}, {"receipt_uuid", "rc-1"}, {"kkt_total", 141000}, {"terminal_uuid", "term-1"},
+                                 {"updated_at", 100}};
+        if (what.startsWith(QLatin1String("sealed after")))
+            sealMs = soldAtMs + 2000;
+        QByteArray message = sender.seal({{"from", "tr-term-1"},
+                                          {"content", QJsonObject{{"receipt", QJsonArray{receipt}},
+                                                                  {"receipt_payment", QJsonArray{payment}},
+                                                                  {"receipt_fiscal", QJsonArray{fiscal}}}}},
+                                         true);
+        if (what == QLatin1String("altered")) {
+            // The carrier lowers the payment and keeps the seal.
+            QJsonObject object = QJsonDocument::fromJson(message).object();
+            QJsonObject content = object.value("content").toObject();
+            QJsonObject lowered = payment;
+            lowered.insert("amount", 1000);
+            content.insert("receipt_payment", QJsonArray{lowered});
+            object.insert("content", content);
+            message = compact(object);
+        }
+        qint64 heardAtMs = soldAtMs;
+        if (what.contains(QLatin1String("retired"))) {
+            ++clock->seconds;
+            QCOMPARE(post(BackofficeStandin::retireKeyPath, compact({{"terminal", "term-1"}}), "owner-secret").status, 200);
+            if (what.startsWith(QLatin1String("heard after")))
+                heardAtMs = clock->seconds * 1000 + 1000;
+        }
+        ++clock->seconds;
+        const QJsonObject passedOn{
+            {RelayedMessageCheck::member,
+             QJsonArray{QJsonObject{{"message", QString::fromUtf8(message)}, {"heard_at", heardAtMs}}}}};
+        for (const QString &peer : what == QLatin1String("twice") ? QStringList{"term-2", "term-3"} : QStringList{"term-2"})
+            QCOMPARE(post(BackofficeStandin::syncDbPath, compact(passedOn), tokenOf(peer), window({}, 0)).status, 200);
+
+        if (taken) {
+            QVERIFY(server->refusals().isEmpty());
+            QCOMPARE(server->store().row("receipt_payment", "uuid:pay-1")->value("amount").toInteger(), 141000);
+            QCOMPARE(server->store().row("receipt_fiscal", "uuid:fi-1")->value("kkt_total").toInteger(), 141000);
+            QCOMPARE(server->store().row("receipt", "uuid:rc-1")->value("is_paid").toInteger(), 1);
+        } else {
+            QCOMPARE(server->refusals().size(), 1);
+            QCOMPARE(server->refusals().first().table, RelayedMessageCheck::member);
+            QVERIFY2(server->refusals().first().key.startsWith(QLatin1String("tr-term-1 ")), qPrintable(server->refusals().first().key));
+            for (const char *table : {"receipt", "receipt_payment", "receipt_fiscal"})
+                QVERIFY2(server->store().rows(QString::fromLatin1(table)).isEmpty(), table);
+        }
     }
 
     // A receipt the back office holds as paid or fiscalised is final: a later

@@ -39,6 +39,8 @@ namespace {
 // Dishes of each legal entity, so that an order's receipts go to both registers.
 constexpr int kTea = 10;
 constexpr int kPie = 11;
+// A dish of 1 410,00 on the hall's legal entity: the sale a terminal gone for good made.
+constexpr int kSteak = 12;
 const QString kPointTopic = QStringLiteral("demo/point/5");
 
 // The seeds to play: ZT4_DAY_SEEDS as "1-40" or "3,7,9"; by default three days that a run of the
@@ -87,9 +89,10 @@ class TestSeededDays : public QObject
         bool master = false;
         std::unique_ptr<QTemporaryDir> home;
     };
-    Terminal m_terminals[2];
+    // The hall, the bar, and a terrace terminal that days of two leave out.
+    Terminal m_terminals[3];
     int m_on = -1;
-    QString m_tokens[2];
+    QString m_tokens[3];
 
     std::unique_ptr<AppCore> m_core;
     std::unique_ptr<QJSEngine> m_js;
@@ -202,15 +205,17 @@ class TestSeededDays : public QObject
             && SellFixtures::exec(db, QStringLiteral("DELETE FROM receipt"))
             && SellFixtures::exec(db, QStringLiteral("DELETE FROM `order`"))
             && SellFixtures::exec(db, QStringLiteral("INSERT INTO nomenclature (id, uuid, name, created_at, updated_at) VALUES "
-                                                     "(?, 'nom-tea', 'Чай', 1, 1), (?, 'nom-pie', 'Пирог', 1, 1)"),
-                                  {kTea, kPie})
+                                                     "(?, 'nom-tea', 'Чай', 1, 1), (?, 'nom-pie', 'Пирог', 1, 1), "
+                                                     "(?, 'nom-steak', 'Стейк', 1, 1)"),
+                                  {kTea, kPie, kSteak})
             && SellFixtures::exec(db,
                                   QStringLiteral("INSERT INTO menu (id, uuid, name, price, is_bulk, is_active, is_free_price, "
                                                  "sort_position, created_at, updated_at, measurement_code, vat, "
                                                  "kkt_payment_object_id, legal_entity_id, taxation, nomenclature_id) VALUES "
                                                  "(?, 'menu-tea', 'Чай', 12000, 0, 1, 0, 10, 1, 1, '796', 'vat20', 1, ?, 'usn', ?), "
-                                                 "(?, 'menu-pie', 'Пирог', 33333, 0, 1, 0, 11, 1, 1, '796', 'vat20', 1, ?, 'osn', ?)"),
-                                  {kTea, kLegalEntityB, kTea, kPie, kLegalEntity, kPie});
+                                                 "(?, 'menu-pie', 'Пирог', 33333, 0, 1, 0, 11, 1, 1, '796', 'vat20', 1, ?, 'osn', ?), "
+                                                 "(?, 'menu-steak', 'Стейк', 141000, 0, 1, 0, 12, 1, 1, '796', 'vat20', 1, ?, 'osn', ?)"),
+                                  {kTea, kLegalEntityB, kTea, kPie, kLegalEntity, kPie, kSteak, kLegalEntity, kSteak});
     }
 
     bool seedHome(int which)
@@ -245,12 +250,13 @@ class TestSeededDays : public QObject
             .toLongLong();
     }
 
-    QStringList pay(const QString &order, bool card)
+    // In cash, or half by card; wholly by card when asked.
+    QStringList pay(const QString &order, bool card, bool wholeByCard = false)
     {
         const qint64 total = unpaidTotal(order);
         if (total <= 0)
             return {QStringLiteral("nothing to pay")};
-        const int half = card ? int(total / 2) : 0;
+        const int half = wholeByCard ? int(total) : card ? int(total / 2) : 0;
         LedgerAcquiringService acquiring({SellFixtures::Card});
         acquiring.setLedgerFile(ledger());
         QObject::connect(&acquiring, &IAcquiringService::request, &acquiring,
@@ -385,8 +391,8 @@ class TestSeededDays : public QObject
 
     QString dayLog() const { return m_log.join(QLatin1Char('\n')); }
 
-    // A back office holding the day's general shift, and both terminals' homes seeded, each with its token.
-    void startDay(quint32 seed)
+    // A back office holding the day's general shift, and the terminals' homes seeded, each with its token.
+    void startDay(quint32 seed, int terminals = 2)
     {
         m_office = std::make_unique<SyncDbBackOffice>();
         QVERIFY(m_office->port() != 0);
@@ -398,10 +404,56 @@ class TestSeededDays : public QObject
         m_office->put(QStringLiteral("shift"), QJsonObject{{"uuid", kShift}, {"type", "general"}, {"number", 1},
                                                            {"is_fiscal", true}, {"created_at", openedAt},
                                                            {"updated_at", openedAt}});
-        for (int which = 0; which < 2; ++which)
+        m_terminals[2] = {QStringLiteral("terrace"), QStringLiteral("c0c0%1").arg(seed), false,
+                          std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate())};
+        for (int which = 0; which < terminals; ++which) {
             m_tokens[which] = m_office->tokenFor(m_terminals[which].uuid);
-        QVERIFY(seedHome(0));
-        QVERIFY(seedHome(1));
+            QVERIFY(seedHome(which));
+        }
+    }
+
+    // What the back office holds of an order's sale: its receipts, lines, payments and fiscal records.
+    QStringList officeSaleOf(const QString &order) const
+    {
+        QStringList held;
+        QStringList receipts;
+        for (const QJsonObject &receipt : m_office->rows(QStringLiteral("receipt"))) {
+            if (receipt.value(QStringLiteral("order_uuid")).toString() != order)
+                continue;
+            receipts << receipt.value(QStringLiteral("uuid")).toString();
+            held << QStringLiteral("receipt %1 paid %2 total %3")
+                        .arg(receipts.last())
+                        .arg(receipt.value(QStringLiteral("is_paid")).toVariant().toInt())
+                        .arg(receipt.value(QStringLiteral("total_amount")).toInteger());
+        }
+        for (const char *table : {"receipt_item", "receipt_payment", "receipt_fiscal"}) {
+            for (const QJsonObject &row : m_office->rows(QString::fromLatin1(table))) {
+                if (!receipts.contains(row.value(QStringLiteral("receipt_uuid")).toString()))
+                    continue;
+                const char *const sum = QByteArray(table) == "receipt_fiscal" ? "kkt_total"
+                    : QByteArray(table) == "receipt_item"                     ? "total"
+                                                                              : "amount";
+                held << QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(table), row.value(QStringLiteral("uuid")).toString())
+                            .arg(row.value(QString::fromLatin1(sum)).toInteger());
+            }
+        }
+        return held;
+    }
+    // The same as this terminal holds it.
+    QStringList saleOf(const QString &order) const
+    {
+        return rows(QStringLiteral("SELECT 'receipt ' || uuid || ' paid ' || ifnull(is_paid, 0) || ' total ' || total_amount "
+                                   "FROM receipt WHERE order_uuid = '%1' ORDER BY uuid")
+                        .arg(order))
+            + rows(QStringLiteral("SELECT 'receipt_item ' || i.uuid || ' ' || i.total FROM receipt_item i JOIN receipt r "
+                                  "ON r.uuid = i.receipt_uuid WHERE r.order_uuid = '%1' ORDER BY i.uuid")
+                       .arg(order))
+            + rows(QStringLiteral("SELECT 'receipt_payment ' || p.uuid || ' ' || p.amount FROM receipt_payment p JOIN receipt r "
+                                  "ON r.uuid = p.receipt_uuid WHERE r.order_uuid = '%1' ORDER BY p.uuid")
+                       .arg(order))
+            + rows(QStringLiteral("SELECT 'receipt_fiscal ' || f.uuid || ' ' || f.kkt_total FROM receipt_fiscal f JOIN receipt r "
+                                  "ON r.uuid = f.receipt_uuid WHERE r.order_uuid = '%1' ORDER BY f.uuid")
+                       .arg(order));
     }
 
 private Q_SLOTS:
@@ -489,24 +541,120 @@ private Q_SLOTS:
         close();
     }
 
+    // Three terminals. The terrace's link to the back office fails; on the broker it sells L, a steak
+    // of 1 410,00 in cash, which the hall and the bar hear while away from the back office, each then
+    // holding L paid with its fiscal record. The terrace is never started again, its key retired by
+    // the owner after the sale or not. Once the hall and the bar have exchanged, the back office holds
+    // L's order, line, receipt, payment and fiscal record as the terrace made them, taken once. A peer
+    // that alters the payment it passes on is refused, and nothing of the terrace's sale is stored
+    // from it; what the other peer passes on whole is taken.
+    void aSaleOutlivesTheTerminalThatMadeIt_data()
+    {
+        QTest::addColumn<bool>("retired");
+        QTest::addColumn<bool>("altered");
+        QTest::newRow("killed for good") << false << false;
+        QTest::newRow("its key retired by the owner") << true << false;
+        QTest::newRow("a peer alters the payment") << false << true;
+    }
+    void aSaleOutlivesTheTerminalThatMadeIt()
+    {
+        QFETCH(bool, retired);
+        QFETCH(bool, altered);
+        startDay(11, 3);
+        if (QTest::currentTestFailed())
+            return;
+        // Each key reaches the back office and the others' come back; the peers' sessions on the
+        // broker keep what is said while they are off.
+        for (const int which : {0, 1, 2}) {
+            open(which, false, true);
+            QVERIFY(exchange());
+            close();
+        }
+        for (const int which : {0, 1}) {
+            open(which, true, true);
+            QVERIFY(exchange());
+            close();
+        }
+
+        open(2, true, false);
+        dispatch(QStringLiteral("create_order"));
+        const QString order = m_core->env()->order.value().uuid;
+        QVERIFY(!order.isEmpty());
+        QCOMPARE(dispatch(QStringLiteral("create_receipt_item"), {{"id", kSteak}, {"qty", 1}}).value(0), QStringLiteral("false"));
+        QCOMPARE(unpaidTotal(order), 141000);
+        QCOMPARE(pay(order, false), QStringList{});
+        const QStringList sold = saleOf(order);
+        QCOMPARE(sold.filter(QStringLiteral("receipt_payment ")).size(), 1);
+        QCOMPARE(sold.filter(QStringLiteral("receipt_fiscal ")).size(), 1);
+        close();
+
+        // The peers hear it on the broker alone: the paid receipt comes with its document.
+        for (const int which : {0, 1}) {
+            open(which, true, false);
+            QTRY_COMPARE_WITH_TIMEOUT(saleOf(order), sold, 30000);
+            // Kept to be passed on, each message of the terrace's whole.
+            QVERIFY(scalar(QStringLiteral("SELECT COUNT(*) FROM relayed_message WHERE sender = ?"),
+                           {QStringLiteral("tr-") + m_terminals[2].uuid})
+                        .toInt()
+                    > 0);
+            close();
+        }
+        if (retired)
+            QVERIFY(m_office->retireKey(m_terminals[2].uuid));
+        QVERIFY(officeSaleOf(order).filter(QStringLiteral("receipt_payment ")).isEmpty());
+
+        if (altered) {
+            open(0, false, true);
+            QVERIFY(SellFixtures::exec(db(), QStringLiteral("UPDATE relayed_message SET message = replace(message, "
+                                                            "'\"amount\":141000', '\"amount\":1000')")));
+            QVERIFY(exchange());
+            close();
+            const QStringList refused = m_office->refusals().filter(QStringLiteral("relayed tr-") + m_terminals[2].uuid);
+            QVERIFY2(refused.size() == 1, qPrintable(m_office->refusals().join('\n')));
+            const QStringList there = officeSaleOf(order);
+            // The terrace's other messages are its word as sent; the payment and its fiscal record came in the altered one.
+            for (const char *table : {"receipt_payment ", "receipt_fiscal "})
+                QVERIFY2(there.filter(QString::fromLatin1(table)).isEmpty(), qPrintable(there.join('\n')));
+        }
+        for (const int which : {0, 1}) {
+            open(which, false, true);
+            QVERIFY(exchange());
+            QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM relayed_message")).toInt(), 0);
+            close();
+        }
+        QCOMPARE(officeSaleOf(order), sold);
+        QCOMPARE(m_office->row(QStringLiteral("order"), order).value(QStringLiteral("is_paid")).toVariant().toInt(), 1);
+        // Two peers carried it: taken once.
+        const QString payment = sold.filter(QStringLiteral("receipt_payment ")).first().section(QLatin1Char(' '), 1, 1);
+        QCOMPARE(m_office->applied(QStringLiteral("receipt_payment"), payment), 1);
+        QVERIFY2(m_office->refusals().size() == (altered ? 1 : 0), qPrintable(m_office->refusals().join('\n')));
+    }
+
     void aDay_data()
     {
         QTest::addColumn<quint32>("seed");
         QTest::addColumn<bool>("barGone");
+        QTest::addColumn<bool>("cardLast");
         if (seeds().isEmpty())
             QSKIP("no seeds: ZT4_DAY_SEEDS names the days to play");
         for (const quint32 seed : seeds())
-            QTest::addRow("seed %u", seed) << seed << false;
+            QTest::addRow("seed %u", seed) << seed << false << false;
         // The same days with the bar gone for good after its last turn: whatever it sold reached
         // the hall or not at all, and the hall closes the day alone.
         for (const quint32 seed : seeds())
-            QTest::addRow("seed %u, the bar gone for good", seed) << seed << true;
+            QTest::addRow("seed %u, the bar gone for good", seed) << seed << true << false;
+        // And gone right after a sale paid wholly by card while on the broker and away from the back
+        // office: the hall hears it, and the back office's books come to the point's all the same.
+        // Two of the default days, so that the whole run keeps within its time.
+        for (const quint32 seed : qEnvironmentVariableIsSet("ZT4_DAY_SEEDS") ? seeds() : seeds().mid(0, 2))
+            QTest::addRow("seed %u, a card payment, then gone for good", seed) << seed << true << true;
     }
 
     void aDay()
     {
         QFETCH(quint32, seed);
         QFETCH(bool, barGone);
+        QFETCH(bool, cardLast);
         const KeptAsideWatch keptAside;
         QRandomGenerator random(seed);
         int turns[2];
@@ -526,8 +674,9 @@ private Q_SLOTS:
         // and only there can it come back from (what never left it is lost with its folder).
         const int dayTurns = 10 + int(random.bounded(6));
         QRandomGenerator restoring(seed ^ 0x5eedu);
-        // ZT4_DAY_RESTORE=0 plays the same days with no terminal put back on a copy.
-        const bool restores = qEnvironmentVariable("ZT4_DAY_RESTORE", QStringLiteral("1")) != QLatin1String("0");
+        // ZT4_DAY_RESTORE=0 plays the same days with no terminal put back on a copy; so does the day
+        // that ends on a card payment, whose terminal then never comes back.
+        const bool restores = !cardLast && qEnvironmentVariable("ZT4_DAY_RESTORE", QStringLiteral("1")) != QLatin1String("0");
         const int copiedAt = restores ? int(restoring.bounded(dayTurns / 2)) : -1;
         const int restoredFrom = copiedAt + 1 + int(restoring.bounded(dayTurns - copiedAt - 1));
         const bool copiedRunning = restoring.bounded(2) == 1;
@@ -575,6 +724,20 @@ private Q_SLOTS:
         // Not played since: it is put back before they meet.
         if (copied >= 0 && sentLast[copied])
             QVERIFY(restoreCopy());
+        // The bar's last turn: a new order of both legal entities paid by card on the broker alone.
+        if (cardLast) {
+            open(1, true, false);
+            note(QStringLiteral("last turn: broker 1 office 0"));
+            dispatch(QStringLiteral("create_order"));
+            const QString order = m_core->env()->order.value().uuid;
+            QVERIFY(!order.isEmpty());
+            for (const int dish : {kTea, kPie})
+                dispatch(QStringLiteral("create_receipt_item"), {{"id", dish}, {"qty", 1}});
+            const QStringList answer = pay(order, true, true);
+            note(QStringLiteral("paid %1 by card: %2").arg(order, answer.join('|')));
+            QCOMPARE(answer, QStringList{});
+            close();
+        }
 
         // They meet: each in turn on the broker and the back office until nothing waits; a bar gone
         // for good never comes again.
@@ -654,8 +817,8 @@ private Q_SLOTS:
             if (QTest::currentTestFailed())
                 return;
             // One fiscal record per terminal that took a payment of the receipt: a bill paid on
-            // both terminals has both. Records travel by the back office alone: a bar gone for good
-            // after paying off it took its records along, while its payments reached the hall.
+            // both terminals has both. A record travels with its payment; a bar gone for good may
+            // still have fiscalised a payment again after the message that carried it left.
             const QStringList twice = rows(QStringLiteral(
                 "SELECT r.uuid, (SELECT COUNT(*) FROM receipt_fiscal f WHERE f.receipt_uuid = r.uuid) AS documents, "
                 "(SELECT COUNT(DISTINCT ifnull(p.terminal_uuid, '')) FROM receipt_payment p WHERE p.receipt_uuid = r.uuid "
@@ -737,6 +900,33 @@ private Q_SLOTS:
                                       .arg(row.value(QStringLiteral("is_closed")).toVariant().toInt())
                                       .arg(row.value(QStringLiteral("number")).toVariant().toInt());
             QVERIFY2(there == state, qPrintable(QStringLiteral("back office %1, terminals %2").arg(there, state)));
+        }
+        // The back office's books are the point's: every payment the hall holds and every fiscal
+        // record, to the kopeck, also of the sales a bar gone for good made.
+        if (cardLast) {
+            open(0, false, false);
+            const qint64 payments = scalar(QStringLiteral("SELECT COALESCE(SUM(p.amount), 0) FROM receipt_payment p JOIN receipt r "
+                                                          "ON r.uuid = p.receipt_uuid WHERE p.deleted_at IS NULL AND r.type = 'full'"))
+                                        .toLongLong();
+            const qint64 documents = scalar(QStringLiteral("SELECT COALESCE(SUM(f.kkt_total), 0) FROM receipt_fiscal f JOIN receipt r "
+                                                           "ON r.uuid = f.receipt_uuid WHERE r.type = 'full'"))
+                                         .toLongLong();
+            close();
+            qint64 officePayments = 0;
+            for (const QJsonObject &row : m_office->rows(QStringLiteral("receipt_payment"))) {
+                if (row.value(QStringLiteral("deleted_at")).toInteger() == 0)
+                    officePayments += row.value(QStringLiteral("amount")).toInteger();
+            }
+            qint64 officeDocuments = 0;
+            for (const QJsonObject &row : m_office->rows(QStringLiteral("receipt_fiscal")))
+                officeDocuments += row.value(QStringLiteral("kkt_total")).toInteger();
+            figure(QStringLiteral("seed %1 books: hall payments %2, fiscal documents %3; back office payments %4, fiscal documents %5")
+                       .arg(seed)
+                       .arg(PrintedLines::money(payments), PrintedLines::money(documents), PrintedLines::money(officePayments),
+                            PrintedLines::money(officeDocuments)));
+            QCOMPARE(PrintedLines::money(documents), PrintedLines::money(payments));
+            QCOMPARE(PrintedLines::money(officePayments), PrintedLines::money(payments));
+            QCOMPARE(PrintedLines::money(officeDocuments), PrintedLines::money(documents));
         }
         // Why rows were kept aside, once each.
         QSet<QString> why;

@@ -360,7 +360,7 @@ private Q_SLOTS:
         QSignalSpy toldByPeers(peers, &MqttSyncDBService::push);
         QSignalSpy toldByOffice(m_exchange, &HttpSyncDBService::push);
         const QJsonObject fromHall{{"from", hallSender}, {"content", queuedAt(m_hall.get())}};
-        // The peers carry the sale, not its fiscal records: those come with the back-office exchange.
+        // The peers carry the sale, its fiscal records with its payments.
         const bool heard = PointBroker::publishUntil(hall, hallKey.seal(fromHall), [&] {
             return scalar(QStringLiteral("SELECT receipt_uuid FROM receipt_item WHERE uuid = ? AND deleted_at IS NULL"), {tea})
                        .toString()

@@ -24,6 +24,7 @@ const QString kReceipt = QStringLiteral("receipt");
 const QString kReceiptItem = QStringLiteral("receipt_item");
 const QString kRecipeChange = QStringLiteral("receipt_item_recipe_change");
 const QString kReceiptPayment = QStringLiteral("receipt_payment");
+const QString kReceiptFiscal = QStringLiteral("receipt_fiscal");
 const QString kKeg = QStringLiteral("keg");
 const QString kKegAction = QStringLiteral("keg_action");
 
@@ -51,8 +52,9 @@ MqttEntitiesUpdater::~MqttEntitiesUpdater()
 
 const QStringList &MqttEntitiesUpdater::tables()
 {
-    static const QStringList list{kClient,  kShift,       kShiftTransaction, kOrder, kReceipt,
-                                  kReceiptItem, kRecipeChange, kReceiptPayment,   kKeg,   kKegAction};
+    // A fiscal record follows the payment it fiscalised, in the same message.
+    static const QStringList list{kClient,       kShift,          kShiftTransaction, kOrder, kReceipt, kReceiptItem,
+                                  kRecipeChange, kReceiptPayment, kReceiptFiscal,    kKeg,   kKegAction};
     return list;
 }
 

@@ -10,6 +10,7 @@
 #include "services/contact/ContactWatch.h"
 #include "services/logic/LogicService.h"
 #include "services/received/HeardShiftJudge.h"
+#include "services/syncDB/RelayedMessages.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -428,7 +429,7 @@ void MqttSyncDBService::take(const MessageProof::Heard &heard, const QString &to
         m_deviceModel.offer(device);
         hearGeneralShift(proven);
     } else {
-        QMetaObject::invokeMethod(this, [this, proven] { hearChange(proven); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, proven, payload] { hearChange(proven, payload); }, Qt::QueuedConnection);
     }
 }
 
@@ -821,15 +822,20 @@ QJsonObject MqttSyncDBService::mergeJsons(const QJsonObject &earlier, const QJso
     return merged;
 }
 
-void MqttSyncDBService::hearChange(const ProvenMessage &message)
+void MqttSyncDBService::hearChange(const ProvenMessage &message, const QByteArray &payload)
 {
     ZT_SCOPE("hearChange");
     // A change message comes from a terminal, whatever else speaks on the point.
     if (ContactWatch *watch = m_contactWatch.load())
         watch->heard(message.from());
     confirm(message.object());
-    if (!message.object().value(QStringLiteral("content")).toObject().isEmpty())
-        m_updater.update(message, takesMainWord() && isMainSender(message.from()));
+    if (message.object().value(QStringLiteral("content")).toObject().isEmpty())
+        return;
+    // Passed on whole to the back office, whatever this terminal makes of its rows: its sender may
+    // never reach the back office itself. A support instance's queue is not its own.
+    if (!m_env->isSupportMode.value())
+        RelayedMessages::keep(message.from(), payload);
+    m_updater.update(message, takesMainWord() && isMainSender(message.from()));
 }
 
 void MqttSyncDBService::hearDeviceChange(const QJsonObject &object)

@@ -129,8 +129,8 @@ public Q_SLOTS:
 private Q_SLOTS:
     void publish(const QList<Sync> &syncs);
     void debouncePublish();
-    // GUI thread: a proven change message of a peer.
-    void hearChange(const ProvenMessage &message);
+    // GUI thread: a proven change message of a peer, and its bytes as heard (its seal in them).
+    void hearChange(const ProvenMessage &message, const QByteArray &payload);
     // GUI thread: what a display's unsigned change message may write (PointDevices), confirmed alike.
     void hearDeviceChange(const QJsonObject &object);
     // The point's keys from the config rows the back-office exchange wrote.

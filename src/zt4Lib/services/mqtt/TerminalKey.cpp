@@ -1,5 +1,7 @@
 #include "TerminalKey.h"
 
+#include "SealSignature.h"
+
 #include "core/Logger.h"
 #include "core/PrivateFiles.h"
 
@@ -124,20 +126,5 @@ QByteArray TerminalKey::sign(const QByteArray &bytes) const
 
 bool TerminalKey::verify(const QByteArray &publicKey, const QByteArray &bytes, const QByteArray &signature)
 {
-    if (publicKey.size() != publicKeySize || signature.size() != signatureSize)
-        return false;
-    EVP_PKEY *key = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                                reinterpret_cast<const unsigned char *>(publicKey.constData()),
-                                                size_t(publicKey.size()));
-    if (!key)
-        return false;
-    EVP_MD_CTX *context = EVP_MD_CTX_new();
-    const bool valid = context && EVP_DigestVerifyInit(context, nullptr, nullptr, nullptr, key) == 1
-        && EVP_DigestVerify(context, reinterpret_cast<const unsigned char *>(signature.constData()),
-                            size_t(signature.size()), reinterpret_cast<const unsigned char *>(bytes.constData()),
-                            size_t(bytes.size()))
-            == 1;
-    EVP_MD_CTX_free(context);
-    EVP_PKEY_free(key);
-    return valid;
+    return SealSignature::verified(publicKey, bytes, signature);
 }

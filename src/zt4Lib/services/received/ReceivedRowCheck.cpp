@@ -164,6 +164,8 @@ bool ReceivedRowCheck::accepts(const QString &table, const QJsonObject &row)
 
 QString ReceivedRowCheck::refusal(const QString &table, const QJsonObject &row)
 {
+    if (table == QLatin1String("receipt_fiscal"))
+        return fiscalFault(row);
     if (table != kOrder && !moneyColumns().contains(table))
         return {};
     const QJsonObject stored = storedRow(table, row.value(kUuid).toString());
@@ -207,6 +209,15 @@ QString ReceivedRowCheck::paymentFault(const QJsonObject &row, const QJsonObject
     const QString named = row.value(QStringLiteral("terminal_uuid")).toString();
     if (stored.isEmpty() && !m_policy.relaysEveryTerminalsPayments() && !PaymentTerminal::mayBe(named, m_policy.terminal()))
         return QStringLiteral("it brings a payment of terminal %1, not of its sender").arg(named);
+    return {};
+}
+
+QString ReceivedRowCheck::fiscalFault(const QJsonObject &row) const
+{
+    // A register's document comes with the payment it fiscalised, from the terminal that made it.
+    const QString named = row.value(QStringLiteral("terminal_uuid")).toString();
+    if (!m_policy.relaysEveryTerminalsPayments() && !PaymentTerminal::mayBe(named, m_policy.terminal()))
+        return QStringLiteral("it brings a fiscal record of terminal %1, not of its sender").arg(named);
     return {};
 }
 

@@ -107,6 +107,8 @@ private:
     // A payment names the terminal that took it, and when: a stored one keeps
     // both, and a peer sends its own payments alone.
     QString paymentFault(const QJsonObject &row, const QJsonObject &stored) const;
+    // A peer's fiscal record of another terminal (SenderPolicy::relaysEveryTerminalsPayments()).
+    QString fiscalFault(const QJsonObject &row) const;
     // A receipt's discount above what its live lines cost before it.
     QString discountFault(const QJsonObject &row, const QJsonObject &stored);
     // What the receipt's live lines cost before the receipt's discount, the

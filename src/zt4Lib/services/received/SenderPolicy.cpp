@@ -66,7 +66,7 @@ bool SenderPolicy::resetsViewsOnWrite() const
 
 bool SenderPolicy::keepsStoredRows(const QString &table) const
 {
-    return m_sender == Sender::Peer && table == QLatin1String("shift_transaction");
+    return m_sender == Sender::Peer && (table == QLatin1String("shift_transaction") || table == QLatin1String("receipt_fiscal"));
 }
 
 const QStringList &SenderPolicy::ownedByBackOffice(const QString &table) const

@@ -43,7 +43,7 @@ public:
     // does not hold: the point's main terminal's, its message proven, does.
     bool vouchesForShifts() const { return m_main; }
     // Whether a stored row of the table is never rewritten by a received one:
-    // a cash movement is made once and another terminal never remakes it. The
+    // a cash movement, as a register's fiscal record, is made once and another terminal never remakes it. The
     // back office keeps the books: its id, processing time, changes and
     // removals of a movement are taken.
     bool keepsStoredRows(const QString &table) const;

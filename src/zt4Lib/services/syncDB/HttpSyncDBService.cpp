@@ -23,6 +23,7 @@
 #include "services/received/ReceivedRowWriter.h"
 #include "services/received/ReceivedTables.h"
 #include "services/restore/RestoredCopy.h"
+#include "services/syncDB/RelayedMessages.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -56,6 +57,8 @@ const QString kUserTable = QStringLiteral("user_general");
 const QString kPinColumn = QStringLiteral("pin");
 const QString kUuidColumn = QStringLiteral("uuid");
 const QString kUpdatedAt = QStringLiteral("updated_at");
+// The peers' messages one exchange passes on at most, in bytes (one larger goes alone).
+constexpr qsizetype kRelayedBound = 4 * 1024 * 1024;
 
 // Whole numbers within the 64-bit range; anything else is no whole number.
 bool wholeNumber(double value, qint64 *out)
@@ -550,6 +553,10 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
     QJsonObject body;
     for (auto it = arrays.cbegin(); it != arrays.cend(); ++it)
         body.insert(it.key(), it.value());
+    // The peers' messages heard here go whole, each its sender's word: a member of its own.
+    const RelayedMessages::Carried relayed = RelayedMessages::unsent(kRelayedBound);
+    if (!relayed.entries.isEmpty())
+        body.insert(RelayedMessages::member, relayed.entries);
 
     if (!m_env->isOnline.value()) {
         reportOffline();
@@ -614,9 +621,10 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
     queue.synced(localUuids).waitForFinished();
     if (!peerUuids.isEmpty())
         queue.mqttSynced(peerUuids).waitForFinished();
+    RelayedMessages::taken(relayed.seals);
     // A full share of either queue leaves more behind it.
     const int share = config.rows_to_sent;
-    m_backlog = share > 0 && (local.size() >= share || peer.size() >= share);
+    m_backlog = (share > 0 && (local.size() >= share || peer.size() >= share)) || relayed.more;
     if (m_restored)
         m_restored->exchanged(fromStart);
 

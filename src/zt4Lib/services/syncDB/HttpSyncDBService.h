@@ -27,7 +27,8 @@ class ZTAPI;
 
 // Keeps the point database and the back office in step. One exchange sends the
 // unsent changes of this terminal (`sync`) and those passed on from the
-// point's other terminals (`mqtt_sync`), asks for every synchronised table's
+// point's other terminals (`mqtt_sync`), with the peers' change messages heard
+// here, whole and sealed (RelayedMessages), asks for every synchronised table's
 // rows changed since the last answer (with one interval of overlap), writes
 // them one table per transaction on the road of received rows
 // (ReceivedTables, under the back office's policy), marks what it sent and

@@ -1780,6 +1780,48 @@ private Q_SLOTS:
         version.removeIf([](const QString &row) { return row.startsWith(QStringLiteral("pay-made-up")); });
         QCOMPARE(version, held);
     }
+    // A took the bill and fiscalised it; its change message carries the fiscal record with the
+    // payment, and B holds the paid receipt with its document at once. A record the message brings
+    // of another terminal counts for nothing and is not written; a stored record is never rewritten
+    // by a peer: a register's document is made once.
+    void aFiscalRecordTravelsWithItsPayment_data()
+    {
+        QTest::addColumn<QString>("maker");
+        QTest::newRow("the sender's own") << "aaaa";
+        QTest::newRow("another terminal's") << "ffff";
+    }
+
+    void aFiscalRecordTravelsWithItsPayment()
+    {
+        QFETCH(QString, maker);
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        useA();
+        payHereAs(QStringLiteral("aaaa"), now);
+        QJsonObject fromA = message(&m_sentA);
+        QJsonArray records;
+        for (const QJsonValue &row : fromA.value(QStringLiteral("receipt_fiscal")).toArray()) {
+            QJsonObject record = row.toObject();
+            record.insert(QStringLiteral("terminal_uuid"), maker);
+            records.append(record);
+        }
+        QCOMPARE(records.size(), 1);
+        fromA.insert(QStringLiteral("receipt_fiscal"), records);
+        const qint64 total = scalar(QStringLiteral("SELECT kkt_total FROM receipt_fiscal")).toLongLong();
+        useB();
+        env().terminalUuid.set(QStringLiteral("bbbb"));
+        hear(fromA, kFromA);
+        const QStringList expected =
+            maker == QLatin1String("aaaa") ? QStringList{QStringLiteral("fis-aaaa|%1|aaaa").arg(total)} : QStringList{};
+        const QString held = QStringLiteral("SELECT uuid, kkt_total, terminal_uuid FROM receipt_fiscal");
+        QCOMPARE(rows(held), expected);
+        QCOMPARE(scalar(QStringLiteral("SELECT is_paid FROM receipt WHERE uuid = ?"), {kReceipt}).toInt(), 1);
+        QJsonObject rewritten = records.first().toObject();
+        rewritten.insert(QStringLiteral("kkt_total"), 1);
+        rewritten.insert(QStringLiteral("updated_at"), now + 60);
+        hear({{QStringLiteral("receipt_fiscal"), QJsonArray{rewritten}}}, kFromA);
+        QCOMPARE(rows(held), expected);
+    }
+
     // A took the bill first; B, not knowing it, added three dishes and took
     // the larger bill a second later. Once they have heard each other, by
     // the peer road or the back office alone, B holds A's version: its three
@@ -1945,9 +1987,9 @@ private Q_SLOTS:
         env().terminalUuid.set(QStringLiteral("bbbb"));
         hear({{QStringLiteral("receipt_item"), QJsonArray{heardRow}}}, kFromA);
         payHereAs(QStringLiteral("bbbb"), now);
-        // A fiscal record travels by the back office alone.
-        QStringList paidOnB = heldHere();
-        paidOnB.removeIf([](const QString &held) { return held.startsWith(QStringLiteral("fis-")); });
+        // The fiscal record travels with the payment.
+        const QStringList paidOnB = heldHere();
+        QVERIFY(std::any_of(paidOnB.cbegin(), paidOnB.cend(), [](const QString &held) { return held.startsWith(QStringLiteral("fis-")); }));
         const QJsonObject fromB = message(&m_sentB);
         useA();
         env().terminalUuid.set(QStringLiteral("aaaa"));
