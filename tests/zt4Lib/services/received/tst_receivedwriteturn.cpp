@@ -1,0 +1,105 @@
+#include "services/logic/LogicService.h"
+#include "services/mqtt/MqttEntitiesUpdater.h"
+#include "support/ItemFlowTestCase.h"
+#include "support/LargePeerOrder.h"
+#include "support/PointKeys.h"
+
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+// The cashier's own write while a large message of a peer is being stored: it is
+// stored at once, and the message whole after it, or none of it.
+class TestReceivedWriteTurn : public QObject, public ItemFlowTestCase
+{
+    Q_OBJECT
+
+    static inline const QString kReceipt = TestSupport::fixtureUuid('r', 1);
+    static inline const QString kLine = TestSupport::fixtureUuid('l', 1);
+    static inline const QString kPeerOrder = LargePeerOrder::orderUuid(0);
+    static inline const QString kPeerReceipt = LargePeerOrder::receiptUuid(0);
+    static constexpr int kLines = 20000;
+
+    std::unique_ptr<LogicService> m_logic;
+    std::unique_ptr<MqttEntitiesUpdater> m_updater;
+
+    // Whether a writer holds the point database's write lock: a connection of its own, which
+    // does not wait, cannot take it.
+    bool writeLockTaken() const
+    {
+        const QString name = QStringLiteral("look");
+        bool taken = false;
+        {
+            QSqlDatabase look = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            look.setDatabaseName(db().databaseName());
+            look.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+            if (look.open()) {
+                QSqlQuery query(look);
+                taken = !query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+                if (!taken)
+                    query.exec(QStringLiteral("ROLLBACK"));
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+        return taken;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        QVERIFY(setUpCore());
+        QVERIFY(addReceipt(kReceipt));
+        QVERIFY(addLine(kLine, kReceipt, Dish, 20000, 1));
+        m_logic = std::make_unique<LogicService>(&env());
+        m_updater = std::make_unique<MqttEntitiesUpdater>(&env(), m_logic.get());
+        m_updater->setMathCore(core().services().mathCoreService);
+    }
+
+    void cleanup()
+    {
+        m_updater.reset();
+        m_logic.reset();
+        drop();
+    }
+
+    // The cashier types a comment while a peer's order of 20 000 lines is written: the
+    // comment is stored while the message is still on its way, and the message is
+    // stored whole after it.
+    void theCashiersWriteGoesInDuringALargeMessage()
+    {
+        QElapsedTimer whole;
+        whole.start();
+        const QFuture<void> heard = m_updater->update(PointKeys::proven(QStringLiteral("bbbb"), LargePeerOrder::message(kLines, kShift)));
+        QVERIFY2(QTest::qWaitFor([&] { return heard.isFinished() || writeLockTaken(); }, 30000),
+                 "the message never took the write lock");
+        QVERIFY2(!heard.isFinished(), "the message was stored before the cashier's write could meet it");
+
+        QElapsedTimer tap;
+        tap.start();
+        const QVariantList answer = dispatch(QStringLiteral("change_receipt_item_comment"),
+                                             {{QStringLiteral("item_uuid"), kLine},
+                                              {QStringLiteral("comment"), QStringLiteral("без соли")}});
+        const qint64 tookMs = tap.elapsed();
+        QVERIFY2(answer.isEmpty() || answer.value(0).isNull() || answer == QVariantList{QVariant()}
+                     || answer.value(0).toList().isEmpty(),
+                 qPrintable(answerTexts(answer).join(QStringLiteral(" | "))));
+        QCOMPARE(scalar(QStringLiteral("SELECT comment FROM receipt_item WHERE uuid = ?"), {kLine}).toString(),
+                 QStringLiteral("без соли"));
+        // Stored ahead of the message, not behind the whole of it: none of the message is seen yet.
+        QVERIFY2(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE receipt_uuid = ?"), {kPeerReceipt}).toInt() == 0,
+                 qPrintable(QStringLiteral("the comment waited %1 ms, for the whole message").arg(tookMs)));
+
+        QVERIFY(TestSupport::waitFor(heard, 120000));
+        qInfo("the comment stored in %lld ms, the message in %lld ms", tookMs, whole.elapsed());
+        TestSupport::settlePoolWork();
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE receipt_uuid = ?"), {kPeerReceipt}).toInt(),
+                 kLines);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE uuid = ?"), {kPeerOrder}).toInt(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReceivedWriteTurn)
+#include "tst_receivedwriteturn.moc"
