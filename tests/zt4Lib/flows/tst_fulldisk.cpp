@@ -192,6 +192,15 @@ private Q_SLOTS:
         QVERIFY(preparePoint());
         QVERIFY(selectNewOrder(kOrder, 1));
         QVERIFY(addSale(kOrder, kReceipt, {300}));
+        // The soup as a dish sold by the piece, for the line added.
+        QVERIFY(insert(QStringLiteral("nomenclature"), {{QStringLiteral("id"), 1},
+                                                        {QStringLiteral("uuid"), QStringLiteral("nomenclature-1")},
+                                                        {QStringLiteral("name"), QStringLiteral("Суп")},
+                                                        {QStringLiteral("sale_specification"), QStringLiteral("simple")},
+                                                        {QStringLiteral("created_at"), 1},
+                                                        {QStringLiteral("updated_at"), 1}}));
+        QVERIFY(exec(QStringLiteral("UPDATE menu SET nomenclature_id = 1, legal_entity_id = ? WHERE id = ?"),
+                     {kLegalEntity, int(SellFixtures::Soup)}));
     }
 
     void cleanup()
@@ -214,6 +223,7 @@ private Q_SLOTS:
                 QTest::addRow("a payment, %s, %lld KiB free", disk, kib) << tmpfs << "create_payment_flow" << kib * 1024;
             }
             QTest::addRow("a comment, %s, nothing free", disk) << tmpfs << "change_receipt_item_comment" << qint64(0);
+            QTest::addRow("a dish added, %s, nothing free", disk) << tmpfs << "create_receipt_item" << qint64(0);
         }
     }
 
@@ -227,12 +237,15 @@ private Q_SLOTS:
         QJsonObject args;
         if (flow == QLatin1String("create_payment_flow"))
             args = payArgs({cash(300)});
+        if (flow == QLatin1String("create_receipt_item"))
+            args = {{QStringLiteral("id"), int(SellFixtures::Soup)}, {QStringLiteral("qty"), 1}};
         if (flow == QLatin1String("change_receipt_item_comment")) {
             args = {{QStringLiteral("item_uuid"), scalar(QStringLiteral("SELECT uuid FROM receipt_item LIMIT 1")).toString()},
                     {QStringLiteral("comment"), QStringLiteral("без соли")}};
         }
         const int orders = count(QStringLiteral("order"));
         const int payments = count(QStringLiteral("receipt_payment"));
+        const int lines = count(QStringLiteral("receipt_item"));
         const int queued = count(QStringLiteral("sync"));
         const QString comments = rows(QStringLiteral("SELECT ifnull(comment, '') FROM receipt_item")).join(QLatin1Char(','));
         QVERIFY(fillTheDisk(tmpfs, free));
@@ -257,6 +270,7 @@ private Q_SLOTS:
 
         QCOMPARE(count(QStringLiteral("order")), orders);
         QCOMPARE(count(QStringLiteral("receipt_payment")), payments);
+        QCOMPARE(count(QStringLiteral("receipt_item")), lines);
         QCOMPARE(count(QStringLiteral("sync")), queued);
         QCOMPARE(scalar(QStringLiteral("SELECT is_paid FROM receipt WHERE uuid = ?"), {kReceipt}).toInt(), 0);
         QCOMPARE(rows(QStringLiteral("SELECT ifnull(comment, '') FROM receipt_item")).join(QLatin1Char(',')), comments);
