@@ -1,5 +1,7 @@
 // A peer's change message of 20 000 lines (about 5 MB) stored by the broker road, and the
-// cashier's comment on a line of its own order tapped 0.5 s after the message came: the comment
+// cashier's comment on a line of its own order tapped 100 ms after the message's write took the
+// lock (0.5 s after the message came where its write began later), so that it lands while the
+// message holds the lock; one that finds the message already seen fails the run. The comment
 // written as its flow writes it (the line and its queued change in one transaction, on a pool
 // thread), timed from its tap to its commit, and the message from its arrival until it is
 // stored. Against it, the peer: the same message stored with no tap. Goals, every round: the
@@ -9,6 +11,7 @@
 #include "BenchSupport.h"
 #include "core/PoolWork.h"
 #include "db/SqlTransaction.h"
+#include "db/ThreadStorage.h"
 #include "env/AppEnv.h"
 #include "records/ReceiptItem.h"
 #include "services/db/DBService.h"
@@ -34,6 +37,7 @@ namespace {
 constexpr int kRounds = 3;
 constexpr int kLines = 20000;
 constexpr int kTapAfterMs = 500;
+constexpr int kTapIntoWriteMs = 100;
 constexpr double kTapGoalMs = 100;
 constexpr double kMessageGoalMs = 2900;
 const QString kShift = QStringLiteral("5e1f0000-0000-4000-8000-000000000001");
@@ -50,10 +54,15 @@ bool exec(const QSqlDatabase &db, const QString &sql)
     return false;
 }
 
-// The cashier's own order: an open shift, an order, its receipt and one line.
+// The dish every line sells, and the cashier's own order: an open shift, an order, its receipt and one line.
 bool seed(const QSqlDatabase &db)
 {
-    return exec(db, QStringLiteral("INSERT INTO shift (uuid, type, number, is_fiscal, created_at) VALUES ('%1', 'general', 1, 1, %2)")
+    return exec(db, QStringLiteral("INSERT INTO nomenclature (id, uuid, name, sale_specification, created_at, updated_at) VALUES "
+                                   "(1, 'nomenclature-1', 'Суп', 'simple', 1700000000, 1700000000)"))
+        && exec(db, QStringLiteral("INSERT INTO menu (id, uuid, name, price, is_bulk, is_active, is_free_price, sort_position, "
+                                   "nomenclature_id, legal_entity_id, taxation, created_at, updated_at) VALUES (10, 'menu-10', "
+                                   "'Суп', 20000, 0, 1, 0, 10, 1, 1, 'osn', 1700000000, 1700000000)"))
+        && exec(db, QStringLiteral("INSERT INTO shift (uuid, type, number, is_fiscal, created_at) VALUES ('%1', 'general', 1, 1, %2)")
                         .arg(kShift)
                         .arg(QDateTime::currentSecsSinceEpoch() - 3600))
         && exec(db, QStringLiteral("INSERT INTO `order` (uuid, number, shift_uuid, created_at, updated_at) VALUES ('%1', 41, '%2', "
@@ -68,6 +77,26 @@ bool seed(const QSqlDatabase &db)
                         .arg(kLine, kReceipt));
 }
 
+// Whether a writer holds the write lock: a connection of its own, which does not wait, cannot take it.
+bool writeLockTaken(const QString &file)
+{
+    const QString name = QStringLiteral("look");
+    bool taken = false;
+    {
+        QSqlDatabase look = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        look.setDatabaseName(file);
+        look.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        if (look.open()) {
+            QSqlQuery query(look);
+            taken = !query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            if (!taken)
+                query.exec(QStringLiteral("ROLLBACK"));
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return taken;
+}
+
 struct Round
 {
     double messageMs = -1;
@@ -75,7 +104,7 @@ struct Round
 };
 
 // One message heard; with `tap`, the cashier's comment 0.5 s after it came.
-Round hear(AppEnv &env, LogicService &logic, MqttEntitiesUpdater &updater, int round, bool tap)
+Round hear(AppEnv &env, LogicService &logic, MqttEntitiesUpdater &updater, const QString &file, int round, bool tap)
 {
     const ProvenMessage message = PointKeys::proven(QStringLiteral("bbbb"), LargePeerOrder::message(kLines, kShift, round));
     Round figures;
@@ -83,12 +112,21 @@ Round hear(AppEnv &env, LogicService &logic, MqttEntitiesUpdater &updater, int r
     arrived.start();
     const QFuture<void> heard = updater.update(message);
     std::atomic<qint64> tapNs = -1;
+    std::atomic<int> seenLines = -1;
     QFuture<void> comment;
     if (tap) {
-        waitFor([&] { return arrived.elapsed() >= kTapAfterMs; }, kTapAfterMs + 1000);
+        qint64 writing = -1;
+        waitFor(
+            [&] {
+                if (writing < 0 && writeLockTaken(file))
+                    writing = arrived.elapsed();
+                return heard.isFinished() || arrived.elapsed() >= kTapAfterMs
+                    || (writing >= 0 && arrived.elapsed() >= writing + kTapIntoWriteMs);
+            },
+            60000);
         QElapsedTimer tapped;
         tapped.start();
-        comment = PoolWork::run(QThreadPool::globalInstance(), [&env, &logic, round, tapped, &tapNs] {
+        comment = PoolWork::run(QThreadPool::globalInstance(), [&env, &logic, round, tapped, &tapNs, &seenLines] {
             // As the comment's flow: the line read, then written with its queued change.
             ReceiptItem line = logic.receiptItem(kLine).item().result();
             line.set_comment(QStringLiteral("без соли %1").arg(round));
@@ -98,6 +136,9 @@ Round hear(AppEnv &env, LogicService &logic, MqttEntitiesUpdater &updater, int r
             env.syncModel.insertV2(QList<ReceiptItem>{line}).waitForFinished();
             together.commit();
             tapNs = tapped.nsecsElapsed();
+            QSqlQuery seen(ThreadStorage::instance()->database());
+            seen.exec(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE receipt_uuid = '%1'").arg(LargePeerOrder::receiptUuid(round)));
+            seenLines = seen.next() ? seen.value(0).toInt() : -1;
         });
     }
     if (!waitFor([&] { return heard.isFinished() && (!tap || comment.isFinished()); }, 120000))
@@ -108,6 +149,10 @@ Round hear(AppEnv &env, LogicService &logic, MqttEntitiesUpdater &updater, int r
             comment.waitForFinished();
     } catch (...) {
         std::fprintf(stderr, "round %d: the cashier's write failed\n", round);
+        return figures;
+    }
+    if (tap && seenLines != 0) {
+        std::fprintf(stderr, "round %d: the cashier's write came after the message was stored\n", round);
         return figures;
     }
     if (tap)
@@ -145,7 +190,7 @@ int main(int argc, char **argv)
         // The sides take turns at going first.
         for (int side = 0; side < 2; ++side) {
             const bool tap = (round + side) % 2 == 0;
-            const Round figures = hear(env, logic, updater, 2 * round + side, tap);
+            const Round figures = hear(env, logic, updater, database.connection().databaseName(), 2 * round + side, tap);
             if (figures.messageMs < 0 || (tap && figures.tapMs < 0)) {
                 std::fprintf(stderr, "round %d: the message or the cashier's write was not stored\n", round);
                 return 1;
@@ -166,7 +211,7 @@ int main(int argc, char **argv)
     const double messageWorst = *std::max_element(withTapMs.cbegin(), withTapMs.cend());
     const double withMedian = medianOf(withTapMs);
     const double aloneMedian = medianOf(aloneMs);
-    std::printf("a message of %d lines, the cashier's write tapped %d ms after it came, %d rounds\n", kLines, kTapAfterMs,
+    std::printf("a message of %d lines, the cashier's write tapped %d ms into its write, %d rounds\n", kLines, kTapIntoWriteMs,
                 rounds);
     std::printf("the message with the tap:  median %8.1f ms, worst %8.1f ms\n", withMedian, messageWorst);
     std::printf("the peer, the message alone: median %8.1f ms\n", aloneMedian);
