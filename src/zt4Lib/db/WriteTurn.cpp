@@ -4,7 +4,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdint>
+#include <list>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -27,16 +28,24 @@ std::atomic<int> g_receivedHolds = 0;
 // When a writer not on the received road last looked for the lock.
 std::atomic<Clock::rep> g_ownLook = 0;
 
-int lookAgain(void *timeoutMs, int count)
+// A connection's wait: its bound, and whether it waits for the point database's lock.
+struct Wait
 {
+    int timeoutMs;
+    bool point;
+};
+
+int lookAgain(void *context, int count)
+{
+    const Wait *wait = static_cast<const Wait *>(context);
     const Clock::time_point now = Clock::now();
-    if (!t_onReceivedRoad)
+    if (wait->point && !t_onReceivedRoad)
         g_ownLook.store(now.time_since_epoch().count(), std::memory_order_relaxed);
     if (count == 0) {
         t_waitBegan = now;
-    } else if (now - t_waitBegan >= std::chrono::milliseconds(reinterpret_cast<std::intptr_t>(timeoutMs))) {
-        // Behind a received message the terminal's writer waits its turn.
-        const bool behindReceived = !t_onReceivedRoad && g_receivedHolds.load() > 0;
+    } else if (now - t_waitBegan >= std::chrono::milliseconds(wait->timeoutMs)) {
+        // Behind a received message a writer waits its turn (a received one too: it is not let in sooner).
+        const bool behindReceived = wait->point && g_receivedHolds.load() > 0;
         if (!behindReceived || now - t_waitBegan >= std::chrono::milliseconds(WriteTurn::kBehindReceivedMs))
             return 0;
     }
@@ -44,12 +53,25 @@ int lookAgain(void *timeoutMs, int count)
     return 1;
 }
 
+// The waits in use: a handful of bounds, each kept for the life of the process.
+const Wait *waitOf(int timeoutMs, bool point)
+{
+    static std::mutex lock;
+    static std::list<Wait> waits;
+    const std::lock_guard<std::mutex> held(lock);
+    for (const Wait &wait : waits) {
+        if (wait.timeoutMs == timeoutMs && wait.point == point)
+            return &wait;
+    }
+    return &waits.emplace_back(Wait{timeoutMs, point});
+}
+
 } // namespace
 
-void WriteTurn::install(sqlite3 *db, int timeoutMs)
+void WriteTurn::install(sqlite3 *db, int timeoutMs, bool point)
 {
     if (db)
-        sqlite3_busy_handler(db, lookAgain, reinterpret_cast<void *>(std::intptr_t(timeoutMs)));
+        sqlite3_busy_handler(db, lookAgain, const_cast<Wait *>(waitOf(timeoutMs, point)));
 }
 
 WriteTurn::ReceivedRoad::ReceivedRoad()

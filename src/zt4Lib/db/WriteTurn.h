@@ -20,8 +20,9 @@ class WriteTurn
 public:
     // A connection's wait for a taken lock: looks every half millisecond, up
     // to timeoutMs in all, as long as the driver's own wait; behind the
-    // received road, up to kBehindReceivedMs.
-    static void install(sqlite3 *db, int timeoutMs = kTimeoutMs);
+    // received road, up to kBehindReceivedMs. Only a connection to the point
+    // database (`point`) is a writer the received road gives way to.
+    static void install(sqlite3 *db, int timeoutMs = kTimeoutMs, bool point = true);
 
     static constexpr int kTimeoutMs = 5000;
     static constexpr int kBehindReceivedMs = 120000;
