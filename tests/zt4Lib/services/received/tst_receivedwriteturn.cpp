@@ -1,3 +1,6 @@
+#include "core/exceptions/AppException.h"
+#include "db/AsyncSQLQuery.h"
+#include "db/SqlTransaction.h"
 #include "services/logic/LogicService.h"
 #include "services/mqtt/MqttEntitiesUpdater.h"
 #include "support/ItemFlowTestCase.h"
@@ -8,7 +11,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <memory>
 
 // The cashier's own write while a large message of a peer is being stored: it is
@@ -98,6 +103,40 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE receipt_uuid = ?"), {kPeerReceipt}).toInt(),
                  kLines);
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE uuid = ?"), {kPeerOrder}).toInt(), 1);
+    }
+
+    // A cashier who keeps writing does not keep the message out: it gives way a few times, then
+    // keeps the lock to its commit while the writes wait their turn; none of them fails.
+    void aWriterThatKeepsWritingDoesNotKeepTheMessageOut()
+    {
+        const QFuture<void> heard = m_updater->update(PointKeys::proven(QStringLiteral("bbbb"), LargePeerOrder::message(kLines, kShift)));
+        std::atomic<bool> stop = false;
+        std::atomic<int> writes = 0;
+        std::atomic<int> failed = 0;
+        QThread *cashier = QThread::create([&] {
+            while (!stop) {
+                try {
+                    SqlTransaction together;
+                    AsyncSQLQuery::execHere(QStringLiteral("UPDATE receipt_item SET comment = ? WHERE uuid = ?"),
+                                            {QStringLiteral("без соли %1").arg(writes.load()), kLine});
+                    together.commit();
+                    ++writes;
+                } catch (const AppException &) {
+                    ++failed;
+                }
+                QThread::msleep(2);
+            }
+        });
+        cashier->start();
+        QVERIFY(TestSupport::waitFor(heard, 120000));
+        stop = true;
+        QVERIFY(cashier->wait(30000));
+        delete cashier;
+        TestSupport::settlePoolWork();
+        QCOMPARE(failed.load(), 0);
+        QVERIFY(writes > 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE receipt_uuid = ?"), {kPeerReceipt}).toInt(),
+                 kLines);
     }
 };
 
