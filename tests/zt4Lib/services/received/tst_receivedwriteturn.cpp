@@ -5,7 +5,9 @@
 #include "services/mqtt/MqttEntitiesUpdater.h"
 #include "support/ItemFlowTestCase.h"
 #include "support/LargePeerOrder.h"
+#include "support/PointFiles.h"
 #include "support/PointKeys.h"
+#include "support/SyncDbBackOffice.h"
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>
@@ -70,14 +72,32 @@ private Q_SLOTS:
         drop();
     }
 
-    // The cashier types a comment while a peer's order of 20 000 lines is written: the
-    // comment is stored while the message is still on its way, and the message is
-    // stored whole after it.
+    void theCashiersWriteGoesInDuringALargeMessage_data()
+    {
+        QTest::addColumn<bool>("exchange");
+        QTest::newRow("a peer's message") << false;
+        QTest::newRow("the back office's answer") << true;
+    }
+
+    // The cashier types a comment while a peer's order of 20 000 lines is written, heard on
+    // the broker or brought by the exchange: the comment is stored while the message is still
+    // on its way, and the message is stored whole after it.
     void theCashiersWriteGoesInDuringALargeMessage()
     {
+        QFETCH(bool, exchange);
+        const QJsonObject rows = LargePeerOrder::message(kLines, kShift);
+        SyncDbBackOffice office;
+        QVERIFY(office.port() != 0);
+        if (exchange) {
+            for (auto table = rows.constBegin(); table != rows.constEnd(); ++table) {
+                for (const QJsonValue &row : table.value().toArray())
+                    office.put(table.key(), row.toObject());
+            }
+        }
         QElapsedTimer whole;
         whole.start();
-        const QFuture<void> heard = m_updater->update(PointKeys::proven(QStringLiteral("bbbb"), LargePeerOrder::message(kLines, kShift)));
+        const QFuture<void> heard = exchange ? PointFiles::exchangeWith(core(), office.port())->update()
+                                             : m_updater->update(PointKeys::proven(QStringLiteral("bbbb"), rows));
         QVERIFY2(QTest::qWaitFor([&] { return heard.isFinished() || writeLockTaken(); }, 30000),
                  "the message never took the write lock");
         QVERIFY2(!heard.isFinished(), "the message was stored before the cashier's write could meet it");
@@ -98,11 +118,12 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("the comment waited %1 ms, for the whole message").arg(tookMs)));
 
         QVERIFY(TestSupport::waitFor(heard, 120000));
-        qInfo("the comment stored in %lld ms, the message in %lld ms", tookMs, whole.elapsed());
+        qInfo("the comment stored in %lld ms, the rows in %lld ms", tookMs, whole.elapsed());
         TestSupport::settlePoolWork();
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE receipt_uuid = ?"), {kPeerReceipt}).toInt(),
                  kLines);
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE uuid = ?"), {kPeerOrder}).toInt(), 1);
+        core().syncDBService()->stop();
     }
 
     // A cashier who keeps writing does not keep the message out: it gives way a few times, then
