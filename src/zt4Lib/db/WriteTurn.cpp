@@ -20,8 +20,9 @@ constexpr auto kLetInAtMost = std::chrono::seconds(1);
 
 // Where the present wait of this thread's connection began.
 thread_local Clock::time_point t_waitBegan;
-// Whether this thread writes received rows.
+// Whether this thread writes received rows, and whether it holds the write lock for them.
 thread_local bool t_onReceivedRoad = false;
+thread_local bool t_roadHoldsLock = false;
 
 // How many received roads hold the lock (one at a time; a count keeps it simple to undo).
 std::atomic<int> g_receivedHolds = 0;
@@ -82,8 +83,10 @@ WriteTurn::ReceivedRoad::ReceivedRoad()
 
 WriteTurn::ReceivedRoad::~ReceivedRoad()
 {
-    if (m_holds)
+    if (m_holds) {
         --g_receivedHolds;
+        t_roadHoldsLock = false;
+    }
     if (m_outer)
         t_onReceivedRoad = false;
 }
@@ -93,7 +96,19 @@ void WriteTurn::ReceivedRoad::holdsLock()
     if (m_holds)
         return;
     m_holds = true;
+    t_roadHoldsLock = true;
     ++g_receivedHolds;
+}
+
+bool WriteTurn::receivedRoadHoldsLock()
+{
+    return t_roadHoldsLock;
+}
+
+void WriteTurn::waitingForOwnLock()
+{
+    if (t_roadHoldsLock && ownWriterWaits())
+        throw LetGo();
 }
 
 bool WriteTurn::ownWriterWaits()

@@ -25,7 +25,7 @@ public:
     static void install(sqlite3 *db, int timeoutMs = kTimeoutMs, bool point = true);
 
     static constexpr int kTimeoutMs = 5000;
-    static constexpr int kBehindReceivedMs = 120000;
+    static constexpr int kBehindReceivedMs = 30000;
 
     // The calling thread writes received rows while it lives: its own waits
     // for the lock are not the terminal's writers waiting.
@@ -37,13 +37,22 @@ public:
         ReceivedRoad(const ReceivedRoad &) = delete;
         ReceivedRoad &operator=(const ReceivedRoad &) = delete;
 
-        // The road holds the write lock from now until it ends.
+        // The road holds the write lock from now until it ends (its own
+        // transaction, not a caller's).
         void holdsLock();
 
     private:
         bool m_outer = false;
         bool m_holds = false;
     };
+
+    // Called by a lock of the terminal's own (a flow's key) while the calling
+    // thread waits for it. On the received road holding the write lock, a
+    // writer that waits may hold that lock itself and wait for the write
+    // lock: the road lets go (throws LetGo) rather than wait for each other.
+    static void waitingForOwnLock();
+    // Whether the calling thread is the received road holding the write lock.
+    static bool receivedRoadHoldsLock();
 
     // Thrown on the received road when it lets the lock go to a waiting writer.
     struct LetGo

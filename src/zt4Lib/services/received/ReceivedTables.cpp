@@ -67,14 +67,17 @@ ReceivedTables::ReceivedTables(SenderPolicy policy, const QJsonObject &tables, A
 
 ReceivedTables::Stored ReceivedTables::store(const QStringList &order, const Hooks &hooks)
 {
-    // Inside a caller's transaction the lock is the caller's: there is nothing to let go.
-    return store(order, hooks, SqlTransaction::isOpen() ? 0 : kLetGoAtMost);
+    // Inside a caller's transaction the lock is the caller's: there is nothing to let go. On the
+    // GUI thread (a test's direct call) its writes run on the pool, which would wait for it.
+    if (SqlTransaction::isOpen() || ThreadStorage::isGuiThread())
+        return storeOnce(order, hooks, false, false);
+    return store(order, hooks, kLetGoAtMost);
 }
 
 ReceivedTables::Stored ReceivedTables::store(const QStringList &order, const Hooks &hooks, int letGo)
 {
     try {
-        return storeOnce(order, hooks, letGo > 0);
+        return storeOnce(order, hooks, true, letGo > 0);
     } catch (const WriteTurn::LetGo &) {
     }
     ZT_LOG(QStringLiteral("received rows from %1 let the write lock go to a write of this terminal; written again after it")
@@ -86,12 +89,14 @@ ReceivedTables::Stored ReceivedTables::store(const QStringList &order, const Hoo
     return again.store(order, hooks, letGo - 1);
 }
 
-ReceivedTables::Stored ReceivedTables::storeOnce(const QStringList &order, const Hooks &hooks, bool mayLetGo)
+ReceivedTables::Stored ReceivedTables::storeOnce(const QStringList &order, const Hooks &hooks, bool outermost,
+                                                 bool mayLetGo)
 {
     Stored stored;
     WriteTurn::ReceivedRoad road;
     SqlTransaction together;
-    road.holdsLock();
+    if (outermost)
+        road.holdsLock();
     // Rolled back whole by the transaction's end: none of it was seen.
     const auto giveWay = [mayLetGo] {
         if (mayLetGo && WriteTurn::ownWriterWaits())

@@ -1,6 +1,8 @@
 #include "core/exceptions/AppException.h"
 #include "db/AsyncSQLQuery.h"
 #include "db/SqlTransaction.h"
+#include "db/WriteTurn.h"
+#include "flows/FlowLocks.h"
 #include "services/logic/LogicService.h"
 #include "services/mqtt/MqttEntitiesUpdater.h"
 #include "support/ItemFlowTestCase.h"
@@ -11,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>
+#include <QSemaphore>
 #include <QSqlQuery>
 #include <QTest>
 #include <QThread>
@@ -158,6 +161,68 @@ private Q_SLOTS:
         QVERIFY(writes > 0);
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE receipt_uuid = ?"), {kPeerReceipt}).toInt(),
                  kLines);
+    }
+
+    // A flow holds its order's key and writes while a peer's lines of that order are stored,
+    // whose recalculation waits for the key: the message lets go, the flow's write goes in,
+    // and the message is stored after it; neither waits for the other.
+    void aFlowHoldingTheOrderWritesWhileAMessageOfItIsStored_data()
+    {
+        QTest::addColumn<int>("count");
+        // Its write comes while the lines are written, or (one line) while the message waits for the key.
+        QTest::newRow("5 000 lines") << kLines / 4;
+        QTest::newRow("one line") << 1;
+    }
+
+    void aFlowHoldingTheOrderWritesWhileAMessageOfItIsStored()
+    {
+        QFETCH(int, count);
+        // A message of one line is soon written: the flow writes once it waits for the key.
+        const bool fewLines = count < 32;
+        QJsonArray lines;
+        for (const QJsonValue &value : LargePeerOrder::message(count, kShift).value(QStringLiteral("receipt_item")).toArray()) {
+            QJsonObject line = value.toObject();
+            line.insert(QStringLiteral("receipt_uuid"), kReceipt);
+            lines.append(line);
+        }
+        QSemaphore held;
+        QSemaphore write;
+        std::atomic<bool> wrote = false;
+        std::atomic<qint64> waitedMs = -1;
+        QThread *flow = QThread::create([&] {
+            const FlowLocks::Hold hold = FlowLocks::hold(FlowLocks::orderKey(kOrder));
+            held.release();
+            write.acquire();
+            QElapsedTimer waited;
+            waited.start();
+            try {
+                SqlTransaction together;
+                AsyncSQLQuery::execHere(QStringLiteral("UPDATE receipt_item SET comment = 'без соли' WHERE uuid = ?"), {kLine});
+                together.commit();
+                wrote = true;
+            } catch (const AppException &) {
+            }
+            waitedMs = waited.elapsed();
+        });
+        flow->start();
+        held.acquire();
+        const QFuture<void> heard =
+            m_updater->update(PointKeys::proven(QStringLiteral("bbbb"), {{QStringLiteral("receipt_item"), lines}}));
+        // The message cannot be stored while the flow holds the key its recalculation waits for.
+        const QString key = FlowLocks::orderKey(kOrder);
+        QVERIFY2(QTest::qWaitFor([&] { return heard.isFinished() || (fewLines ? FlowLocks::users(key) > 1 : writeLockTaken()); },
+                                 30000)
+                     && !heard.isFinished(),
+                 "the message never took the write lock, or was stored without the order's key");
+        write.release();
+        QVERIFY(flow->wait(60000));
+        delete flow;
+        QVERIFY2(wrote, qPrintable(QStringLiteral("the flow's write failed after %1 ms").arg(waitedMs.load())));
+        QVERIFY2(waitedMs < WriteTurn::kTimeoutMs, qPrintable(QString::number(waitedMs.load())));
+        QVERIFY(TestSupport::waitFor(heard, 120000));
+        TestSupport::settlePoolWork();
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE receipt_uuid = ?"), {kReceipt}).toInt(),
+                 count + 1);
     }
 };
 
