@@ -214,6 +214,8 @@ QSqlDatabase ThreadStorage::logDatabase()
 {
     if (!storageLogDatabases.hasLocalData()) {
         storageLogDatabases.setLocalData(new ThreadConnection(openConnection(logConnectionName(), logSettings())));
+        // A wait for the log's lock is no write the received road gives way to.
+        WriteTurn::install(SqliteDirect::handle(storageLogDatabases.localData()->db), WriteTurn::kTimeoutMs, false);
         // Log records are synced at the log's checkpoints only (see LogWriter::start).
         QSqlQuery(storageLogDatabases.localData()->db).exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
     }

@@ -1,11 +1,15 @@
 #include "FlowLocks.h"
 
+#include "db/WriteTurn.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 struct FlowLocks::Hold::Entry
 {
@@ -77,7 +81,22 @@ FlowLocks::Hold FlowLocks::hold(const QStringList &keys)
             ++slot->users;
             entry = slot;
         }
-        entry->mutex.lock();
+        // On the received road, holding the write lock, the wait gives way to a writer that may hold the key.
+        const bool received = WriteTurn::receivedRoadHoldsLock();
+        if (!received)
+            entry->mutex.lock();
+        while (received && !entry->mutex.try_lock()) {
+            try {
+                WriteTurn::waitingForOwnLock();
+            } catch (...) {
+                Registry &r = registry();
+                QMutexLocker locker(&r.mutex);
+                if (--entry->users == 0)
+                    r.entries.remove(entry->key);
+                throw;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
         hold.m_keys << key;
         hold.m_entries << entry;
     }
@@ -102,4 +121,12 @@ int FlowLocks::activeKeys()
     Registry &r = registry();
     QMutexLocker locker(&r.mutex);
     return int(r.entries.size());
+}
+
+int FlowLocks::users(const QString &key)
+{
+    Registry &r = registry();
+    QMutexLocker locker(&r.mutex);
+    const auto found = r.entries.constFind(key);
+    return found == r.entries.cend() ? 0 : found.value()->users;
 }

@@ -53,4 +53,6 @@ public:
 
     // Keys somebody holds or waits for (for tests).
     static int activeKeys();
+    // How many hold the key or wait for it (for tests).
+    static int users(const QString &key);
 };

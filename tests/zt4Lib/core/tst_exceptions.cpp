@@ -38,6 +38,30 @@ private Q_SLOTS:
         QVERIFY(e.description().contains(QStringLiteral("db said no")));
     }
 
+    // A full disk is told as such whatever the statement's type, by SQLite's code alone.
+    void aFullDiskIsTold_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        const QString full = QStringLiteral("Недостаточно места на диске: ничего не сохранено");
+        QTest::newRow("a statement") << int(QSqlError::StatementError) << "13" << full;
+        QTest::newRow("a commit") << int(QSqlError::TransactionError) << "13" << full;
+        QTest::newRow("a connection") << int(QSqlError::ConnectionError) << "13" << full;
+        QTest::newRow("a busy database") << int(QSqlError::ConnectionError) << "5" << QStringLiteral("Ошибка подключения к базе данных");
+        QTest::newRow("no code") << int(QSqlError::StatementError) << "" << QStringLiteral("Синтаксическая ошибка SQL");
+    }
+    void aFullDiskIsTold()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        const DBException e(QSqlError(QStringLiteral("driver"), QStringLiteral("database or disk is full"),
+                                      QSqlError::ErrorType(type), code));
+        QCOMPARE(e.message(), message);
+        QCOMPARE(e.description().contains(QStringLiteral("database or disk is full")), true);
+    }
+
     void ztMessages_data()
     {
         QTest::addColumn<int>("code");

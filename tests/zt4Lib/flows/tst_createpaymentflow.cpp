@@ -549,6 +549,23 @@ private Q_SLOTS:
                     .toInt() > 0);
         QVERIFY(scalar(QStringLiteral("SELECT COUNT(*) FROM sync WHERE name = 'receipt_fiscal'")).toInt() > 0);
     }
+
+    // The pay-order rule's refusal reaches the cashier with its reason, and nothing is paid.
+    void aRefusedPaymentTellsItsReason()
+    {
+        QVERIFY(twoReceipts());
+        QVERIFY(exec(QStringLiteral("UPDATE receipt_item SET markcode = '0104600439931256215abcdefg', rr_status = 'blocked' "
+                                    "WHERE receipt_uuid = ?"),
+                     {kReceiptA}));
+        PointConfig point = env().pointConfig.value();
+        point.check_markcode_mode = QStringLiteral("basic");
+        env().pointConfig.set(point);
+        QCOMPARE(dispatch(QStringLiteral("create_payment_flow"), payArgs({cash(1000)})),
+                 (QVariantList{QStringLiteral("Невозможно оплатить заказ!"),
+                               QStringLiteral("Маркировка не прошла проверку: есть заблокированные товары")}));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_payment")).toInt(), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt WHERE is_paid = 1")).toInt(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCreatePaymentFlow)

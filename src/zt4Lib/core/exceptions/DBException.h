@@ -15,6 +15,8 @@ public:
     QString message() const override;
     QString description() const override;
     QSqlError error() const { return m_error; }
+    // The write failed as the disk is full (SQLite's "database or disk is full").
+    bool diskFull() const;
 
 private:
     QSqlError m_error;

@@ -45,6 +45,9 @@ public:
     // True for a command that still runs when an earlier one failed after the
     // point of no return, so that what was made reaches the back office.
     virtual bool runsAfterFailure() const { return false; }
+    // True for a command whose failure list's second element is the refusal's reason, told to
+    // the cashier with its title; another command's is a detail (a uuid) the page leaves out.
+    virtual bool tellsReason() const { return false; }
 
     // The receipts of the payment, shared by every command of one flow.
     void setScope(std::shared_ptr<const PaymentScope> scope) { m_scope = std::move(scope); }

@@ -186,7 +186,7 @@ void PaymentCommandRunner::afterUp(const std::shared_ptr<Run> &run, IPaymentComm
         const FlowResult list = done.result();
         if (!list.isEmpty()) {
             failed = true;
-            answer = failureAnswer(textOf(list.value(0)), QString());
+            answer = failureAnswer(textOf(list.value(0)), command->tellsReason() ? textOf(list.value(1)) : QString());
         }
     } catch (const AppException &e) {
         warn(e.message() + QLatin1Char(' ') + e.description(), "operator()");

@@ -22,6 +22,8 @@ public:
     QFuture<FlowResult> up() override;
     QFuture<FlowResult> down() override;
     QString getName() const override { return QStringLiteral("receiptPayment"); }
+    // The pay-order rule's reason, a full disk's too.
+    bool tellsReason() const override { return true; }
 
     // Spreads the payments over the receipts to pay; raises a TextException
     // when a cashless payment is more than what is due. Pool work.

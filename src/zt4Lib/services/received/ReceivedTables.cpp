@@ -7,6 +7,7 @@
 #include "db/SqlTransaction.h"
 #include "db/SqliteDirect.h"
 #include "db/ThreadStorage.h"
+#include "db/WriteTurn.h"
 #include "env/AppEnv.h"
 #include "records/ReceiptItem.h"
 #include "records/Shift.h"
@@ -66,8 +67,41 @@ ReceivedTables::ReceivedTables(SenderPolicy policy, const QJsonObject &tables, A
 
 ReceivedTables::Stored ReceivedTables::store(const QStringList &order, const Hooks &hooks)
 {
+    // Inside a caller's transaction the lock is the caller's: there is nothing to let go. On the
+    // GUI thread (a test's direct call) its writes run on the pool, which would wait for it.
+    if (SqlTransaction::isOpen() || ThreadStorage::isGuiThread())
+        return storeOnce(order, hooks, false, false);
+    return store(order, hooks, kLetGoAtMost);
+}
+
+ReceivedTables::Stored ReceivedTables::store(const QStringList &order, const Hooks &hooks, int letGo)
+{
+    try {
+        return storeOnce(order, hooks, true, letGo > 0);
+    } catch (const WriteTurn::LetGo &) {
+    }
+    ZT_LOG(QStringLiteral("received rows from %1 let the write lock go to a write of this terminal; written again after it")
+               .arg(m_policy.label()),
+           "store", Logger::Info);
+    WriteTurn::letWaitingWritersIn();
+    // Judged afresh, against what that write left.
+    ReceivedTables again(m_policy, m_tables, m_env, m_logic, m_math);
+    return again.store(order, hooks, letGo - 1);
+}
+
+ReceivedTables::Stored ReceivedTables::storeOnce(const QStringList &order, const Hooks &hooks, bool outermost,
+                                                 bool mayLetGo)
+{
     Stored stored;
+    WriteTurn::ReceivedRoad road;
     SqlTransaction together;
+    if (outermost)
+        road.holdsLock();
+    // Rolled back whole by the transaction's end: none of it was seen.
+    const auto giveWay = [mayLetGo] {
+        if (mayLetGo && WriteTurn::ownWriterWaits())
+            throw WriteTurn::LetGo();
+    };
     QSqlDatabase db = ThreadStorage::instance()->database();
     sqlite3 *const handle = SqliteDirect::handle(db);
     for (const QString &table : order) {
@@ -80,6 +114,7 @@ ReceivedTables::Stored ReceivedTables::store(const QStringList &order, const Hoo
                    "store", Logger::Warning);
             continue;
         }
+        giveWay();
         if (hooks.before)
             hooks.before(table);
         begin(table, columns, rows);
@@ -91,7 +126,10 @@ ReceivedTables::Stored ReceivedTables::store(const QStringList &order, const Hoo
         ReceivedRowWriter writer(db, table, columns, &m_stored);
         // A row of a table keyed by uuid that names none would be a new row of nobody's.
         const bool byUuid = writer.keyColumn() == QLatin1String("uuid");
+        qsizetype count = 0;
         for (const QJsonValue &value : rows) {
+            if (++count % kRowsBetweenLooks == 0)
+                giveWay();
             QJsonObject row = value.toObject();
             if (byUuid && row.value(QLatin1String("uuid")).toString().isEmpty()) {
                 ZT_LOG(QStringLiteral("received row kept aside: table %1, from %2: it names no uuid").arg(table, m_policy.label()),
@@ -119,7 +157,9 @@ ReceivedTables::Stored ReceivedTables::store(const QStringList &order, const Hoo
         if (hooks.after)
             hooks.after(stored.tables.constLast());
     }
+    giveWay();
     stored.told = finish();
+    giveWay();
     // The message's last point before its commit: a kill here leaves none of it.
     CrashPoint::hit(QStringLiteral("received:commit"));
     together.commit();

@@ -92,9 +92,29 @@ public:
     // finish(), in one transaction on the calling thread's connection; a
     // table the schema lacks is passed over. Throws the failure that rolled
     // it back: nothing of the message is stored, nobody is told of any of it.
+    // The terminal's own writes go first: a writer of this terminal that waits
+    // for the lock meanwhile has it at once, as the message's transaction is
+    // rolled back whole and the message written again after it, judged anew
+    // (WriteTurn). After kLetGoAtMost such turns the message keeps the lock,
+    // and the writers wait their turn behind it; only where the message waits
+    // for a flow's key (an order it recalculates) it still lets go, as the
+    // writer waiting may hold that key.
     Stored store(const QStringList &order, const Hooks &hooks = {});
 
+    static constexpr int kLetGoAtMost = 5;
+
 private:
+    // How many rows are written between two looks for a writer waiting.
+    static constexpr qsizetype kRowsBetweenLooks = 32;
+
+    // store(), letting the lock go to a waiting writer at most `letGo` more
+    // times between its rows; always where it waits for a flow's key
+    // (WriteTurn::waitingForOwnLock), which that writer may hold.
+    Stored store(const QStringList &order, const Hooks &hooks, int letGo);
+    // One try of the whole message in one transaction, `outermost` when it is
+    // no caller's; throws WriteTurn::LetGo (all of it rolled back) where it
+    // gives way to a waiting writer.
+    Stored storeOnce(const QStringList &order, const Hooks &hooks, bool outermost, bool mayLetGo);
     // Before a table's rows are written; `columns`: the table's.
     void begin(const QString &table, const QStringList &columns, const QJsonArray &rows);
     // One row of the table, before the writer sees it; `waitingHere` holds the uuids of the table's rows
