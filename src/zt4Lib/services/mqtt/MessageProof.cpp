@@ -495,6 +495,24 @@ qsizetype MessageProof::heldBytes() const
     return m_held.bytes();
 }
 
+QJsonObject MessageProof::lastHeard(qsizetype bound) const
+{
+    QMutexLocker lock(&m_mutex);
+    QList<QPair<qint64, QString>> latest;
+    for (auto it = m_last.constBegin(); it != m_last.constEnd(); ++it)
+        latest.append({it->time, it.key()});
+    std::sort(latest.begin(), latest.end(), std::greater<>());
+    QJsonObject heard;
+    for (const auto &[time, sender] : latest.mid(0, bound)) {
+        const Last &last = m_last.find(sender).value();
+        heard.insert(sender, QJsonObject{{QStringLiteral("session"), QString::fromLatin1(last.session)},
+                                         {QStringLiteral("counter"), qint64(last.counter)},
+                                         {QStringLiteral("changes"), qint64(last.changes)},
+                                         {QStringLiteral("time"), last.time}});
+    }
+    return heard;
+}
+
 int MessageProof::keyCount() const
 {
     QMutexLocker lock(&m_mutex);
