@@ -160,18 +160,8 @@ class TestSeededDays : public QObject
         m_core->api()->setAccessToken(m_tokens[which]);
         if (!office)
             env.isOnline.set(false);
-        if (broker) {
-            MqttSyncDBService *peers = m_core->mqttSyncDBService();
-            env.mqttConfig.set(MqttConfig(QJsonObject{{"enabled", true},
-                                                      {"host", "127.0.0.1"},
-                                                      {"port", m_broker.port()},
-                                                      {"login", m_broker.user()},
-                                                      {"password", m_broker.password()},
-                                                      {"offline_check_timeout", 300}}));
-            peers->setDebounceInterval(50);
-            peers->run();
-            QVERIFY(QTest::qWaitFor([&] { return peers->isConnected(); }, 30000));
-        }
+        if (broker)
+            QVERIFY(TerminalTurns::joinBroker(*m_core, m_broker.port(), m_broker.user(), m_broker.password()));
     }
 
     // The turn's end: what was said leaves first, then the terminal stops as if switched off.

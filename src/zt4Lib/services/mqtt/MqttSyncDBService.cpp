@@ -50,6 +50,16 @@ const QString kCatchUpKey = QStringLiteral("catch_up");
 // A catch-up answer names the terminal whose rows it carries; its last part says so.
 const QString kRowsOfKey = QStringLiteral("rows_of");
 const QString kLastKey = QStringLiteral("last");
+
+// A row of this terminal's own, as a peer's catch-up answer brought it back, queued as it came.
+struct OwnRow
+{
+    QString uuid;
+    QString table;
+    QJsonObject body;
+    const QString &tableName() const { return table; }
+    const QJsonObject &toJson() const { return body; }
+};
 } // namespace
 
 MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *parent)
@@ -992,9 +1002,23 @@ void MqttSyncDBService::takeOwnRows(const ProvenMessage &message)
     const bool last = object.value(kLastKey).toBool();
     const qint64 writes = object.value(kWritesKey).toInteger(0);
     VoidFuture stored = m_updater.updateOwnRows(message, senderId());
-    if (last) {
-        stored.then(this, [this, from = message.from(), writes] { m_restoredCopy->rowsBack(from, writes); });
-    }
+    stored.then(this, [this, content = object.value(QStringLiteral("content")).toObject(), from = message.from(), last,
+                       writes] {
+        // Its own rows, lost with the copy's change queue: queued again for the back office.
+        QList<OwnRow> rows;
+        for (auto table = content.constBegin(); table != content.constEnd(); ++table) {
+            if (!MqttEntitiesUpdater::tables().contains(table.key()))
+                continue;
+            for (const QJsonValue &row : table.value().toArray()) {
+                const QJsonObject body = row.toObject();
+                rows.append({body.value(QStringLiteral("uuid")).toString(), table.key(), body});
+            }
+        }
+        if (!rows.isEmpty())
+            m_env->syncModel.insert(rows);
+        if (last)
+            m_restoredCopy->rowsBack(from, writes);
+    });
 }
 
 void MqttSyncDBService::hearDeviceChange(const QJsonObject &object)
