@@ -60,6 +60,7 @@ public:
         environment.insert(QStringLiteral("ZT4_PEER"), QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact)));
         return m_process.start(BuildPaths::peerTerminalChild(), {}, environment, home + QStringLiteral("/terminal.log"));
     }
+    void stop() { m_process.stop(); }
     QJsonObject ask(const QJsonObject &command) { return m_process.ask(command); }
     bool exchange() { return ask({{QStringLiteral("exchange"), true}}).contains(QStringLiteral("answer")); }
     bool onBroker(bool on) { return ask({{QStringLiteral("broker"), on}}).contains(QStringLiteral("answer")); }
@@ -401,18 +402,18 @@ private Q_SLOTS:
         seedHome();
         const std::unique_ptr<QTemporaryDir> peerHome = std::move(m_home);
         seedHome();
+        const QJsonObject peerConfig{{"uuid", other},
+                                     {"name", hall ? "bar" : "hall"},
+                                     {"master", !hall},
+                                     {"main", kHallUuid},
+                                     {"token", m_office->tokenFor(other)},
+                                     {"office", m_office->port()},
+                                     {"broker", QJsonObject{{"port", m_broker.port()},
+                                                            {"login", m_broker.user()},
+                                                            {"password", m_broker.password()}}},
+                                     {"registers", QJsonArray::fromStringList(registers())}};
         PeerChild peer;
-        QVERIFY(peer.start(peerHome->path(),
-                           QJsonObject{{"uuid", other},
-                                       {"name", hall ? "bar" : "hall"},
-                                       {"master", !hall},
-                                       {"main", kHallUuid},
-                                       {"token", m_office->tokenFor(other)},
-                                       {"office", m_office->port()},
-                                       {"broker", QJsonObject{{"port", m_broker.port()},
-                                                              {"login", m_broker.user()},
-                                                              {"password", m_broker.password()}}},
-                                       {"registers", QJsonArray::fromStringList(registers())}}));
+        QVERIFY(peer.start(peerHome->path(), peerConfig));
         QStringList told;
         openOnPoint(self, m_office->port(), &told);
         if (QTest::currentTestFailed())
@@ -447,6 +448,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(peer.rows(kPaidReceipts), paid, 30000);
         const int made = documents();
         close();
+        // The peer starts again meanwhile: what it heard of the terminal is kept.
+        peer.stop();
+        QVERIFY(peer.start(peerHome->path(), peerConfig));
 
         QVERIFY(DataFolderCopy::restore(m_copy->path(), folder, true));
         const TestSupport::HeldPort away;

@@ -18,6 +18,7 @@
 #include <QMutexLocker>
 #include <QPointer>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -50,6 +51,8 @@ const QString kCatchUpKey = QStringLiteral("catch_up");
 // A catch-up answer names the terminal whose rows it carries; its last part says so.
 const QString kRowsOfKey = QStringLiteral("rows_of");
 const QString kLastKey = QStringLiteral("last");
+// The config rows that keep the money writes heard of each peer, by its terminal uuid.
+const QString kHeardWritesPrefix = QStringLiteral("heard_writes:");
 
 // A row of this terminal's own, as a peer's catch-up answer brought it back, queued as it came.
 struct OwnRow
@@ -135,8 +138,10 @@ void MqttSyncDBService::run()
     ZT_SCOPE("run");
     connect(&m_env->mqttConfig, &PrivateEnvVariable::changed, this, &MqttSyncDBService::restart, Qt::UniqueConnection);
     // A refused key is told from the start, on the broker or off it.
-    if (!std::exchange(m_keysRead, true))
+    if (!std::exchange(m_keysRead, true)) {
         loadKeys();
+        loadHeardWrites();
+    }
     const MqttConfig config = m_env->mqttConfig.value();
     if (!config.enabled) {
         stop();
@@ -892,9 +897,51 @@ void MqttSyncDBService::heardWrites(const QString &from, qint64 writes)
 {
     if (!from.startsWith(m_senderPrefix))
         return;
-    QMutexLocker lock(&m_heartbeatFilterMutex);
-    qint64 &known = m_heardWrites[from.mid(m_senderPrefix.size())];
-    known = std::max(known, writes);
+    const QString uuid = from.mid(m_senderPrefix.size());
+    {
+        QMutexLocker lock(&m_heartbeatFilterMutex);
+        qint64 &known = m_heardWrites[uuid];
+        if (known >= writes)
+            return;
+        known = writes;
+    }
+    // Kept in point.db: told back after this terminal's restart too. A later, lower count never
+    // lands over a higher one, whatever order the writes end in.
+    PoolWork::run(QThreadPool::globalInstance(), [key = kHeardWritesPrefix + uuid, writes] {
+        QSqlQuery query(ThreadStorage::instance()->database());
+        query.prepare(QStringLiteral("INSERT INTO config (key, value, updated_at) SELECT ?, ?, ? WHERE NOT EXISTS "
+                                     "(SELECT 1 FROM config WHERE key = ? AND CAST(value AS INTEGER) >= ?)"));
+        query.addBindValue(key);
+        query.addBindValue(QString::number(writes));
+        query.addBindValue(QDateTime::currentSecsSinceEpoch());
+        query.addBindValue(key);
+        query.addBindValue(writes);
+        if (!query.exec())
+            ZT_LOG(QStringLiteral("the money writes heard of a peer are not kept: %1").arg(query.lastError().text()),
+                   "heardWrites", Logger::Warning);
+    });
+}
+
+void MqttSyncDBService::loadHeardWrites()
+{
+    const QFuture<QHash<QString, qint64>> kept = PoolWork::run(QThreadPool::globalInstance(), [] {
+        QHash<QString, qint64> found;
+        QSqlQuery query(ThreadStorage::instance()->database());
+        query.prepare(QStringLiteral("SELECT key, value FROM config WHERE key LIKE ?"));
+        query.addBindValue(kHeardWritesPrefix + QLatin1Char('%'));
+        if (!query.exec())
+            return found;
+        while (query.next())
+            found.insert(query.value(0).toString().mid(kHeardWritesPrefix.size()), query.value(1).toLongLong());
+        return found;
+    });
+    AsyncSQLQuery::applyOnGuiThread(this, kept, [](MqttSyncDBService *self, const QHash<QString, qint64> &found) {
+        QMutexLocker lock(&self->m_heartbeatFilterMutex);
+        for (auto it = found.cbegin(); it != found.cend(); ++it) {
+            qint64 &known = self->m_heardWrites[it.key()];
+            known = std::max(known, it.value());
+        }
+    });
 }
 
 void MqttSyncDBService::setRestoredCopy(RestoredCopy *copy)

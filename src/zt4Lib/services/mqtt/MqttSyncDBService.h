@@ -205,6 +205,8 @@ private:
     void answerCatchUp(const QString &requester);
     // GUI thread: the money writes a peer's change message told, once its rows are stored here.
     void heardWrites(const QString &from, qint64 writes);
+    // GUI thread: those kept in point.db, read once.
+    void loadHeardWrites();
     // GUI thread: a peer's answer to this terminal's catch-up, taken as its own rows.
     void takeOwnRows(const ProvenMessage &message);
 
