@@ -9,7 +9,7 @@
 #include "support/DataFolderCopy.h"
 #include "support/DbTestSupport.h"
 #include "support/LedgerAcquiringService.h"
-#include "support/LineDriven.h"
+#include "support/PeerChild.h"
 #include "support/MosquittoBroker.h"
 #include "support/PaymentCrashScenario.h"
 #include "support/PointFiles.h"
@@ -44,51 +44,6 @@ const QStringList kWaiting{QStringLiteral("Терминал восстановл
 // The point's two terminals: the hall, its main one, and the bar.
 const QString kHallUuid = QStringLiteral("a0a0a0a0-0000-4000-8000-00000000a0a0");
 const QString kBarUuid = QStringLiteral("b0b0b0b0-0000-4000-8000-00000000b0b0");
-
-// The point's other terminal, as a program of its own beside this process's (PeerTerminalChild).
-class PeerChild
-{
-public:
-    bool start(const QString &home, const QJsonObject &config)
-    {
-        m_home = home;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home);
-        environment.insert(QStringLiteral("ZT4_TEST_HOME"), home);
-        environment.insert(QStringLiteral("ZT4_CHILD_ORGANIZATION"), QCoreApplication::organizationName());
-        environment.insert(QStringLiteral("ZT4_CHILD_APPLICATION"), QCoreApplication::applicationName());
-        environment.insert(QStringLiteral("ZT4_PEER"), QString::fromUtf8(QJsonDocument(config).toJson(QJsonDocument::Compact)));
-        return m_process.start(BuildPaths::peerTerminalChild(), {}, environment, home + QStringLiteral("/terminal.log"));
-    }
-    void stop() { m_process.stop(); }
-    QJsonObject ask(const QJsonObject &command) { return m_process.ask(command); }
-    bool exchange() { return ask({{QStringLiteral("exchange"), true}}).contains(QStringLiteral("answer")); }
-    bool onBroker(bool on) { return ask({{QStringLiteral("broker"), on}}).contains(QStringLiteral("answer")); }
-    bool connected() { return ask({{QStringLiteral("state"), true}}).value(QStringLiteral("peers")).toBool(); }
-    // The rows of a statement over its point.db, on a connection of this process's.
-    QStringList rows(const QString &sql) const
-    {
-        const QString name = QStringLiteral("peer-child-read");
-        QStringList found;
-        {
-            const QSqlDatabase db = DbTestSupport::openFile(
-                name, m_home + QStringLiteral("/.qttest/share/") + QCoreApplication::organizationName() + QLatin1Char('/')
-                          + QCoreApplication::applicationName() + QStringLiteral("/point.db"));
-            found = DbTestSupport::rows(db, sql);
-        }
-        DbTestSupport::closeConnection(name);
-        return found;
-    }
-    QByteArray logTail() const
-    {
-        QFile file(m_home + QStringLiteral("/terminal.log"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll().right(3000) : QByteArray();
-    }
-
-private:
-    QString m_home;
-    LineDriven::Program m_process;
-};
 
 // Each payment as its receipt and amount, and whether it stands.
 const QString kPayments = QStringLiteral("SELECT uuid, receipt_uuid, amount, ifnull(deleted_at, 0) FROM receipt_payment ORDER BY uuid");
