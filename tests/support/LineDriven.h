@@ -73,11 +73,12 @@ public:
             m_process.waitForFinished(5000);
         }
     }
-    // One command, its one line of answer (empty after 30 s); the test's event loop runs meanwhile.
-    QJsonObject ask(const QJsonObject &command)
+    // One command, its one line of answer (empty after `ms`, 30 s by default); the test's event loop
+    // runs meanwhile.
+    QJsonObject ask(const QJsonObject &command, int ms = 30000)
     {
         m_process.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
-        if (!QTest::qWaitFor([this] { return m_process.canReadLine(); }, 30000))
+        if (!QTest::qWaitFor([this] { return m_process.canReadLine(); }, ms))
             return {};
         return QJsonDocument::fromJson(m_process.readLine()).object();
     }

@@ -7,11 +7,15 @@
 #include "support/LineDriven.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QTest>
+
+#include <algorithm>
 
 class PeerChild
 {
@@ -31,7 +35,18 @@ public:
     QJsonObject ask(const QJsonObject &command) { return m_process.ask(command); }
     bool exchange() { return ask({{QStringLiteral("exchange"), true}}).contains(QStringLiteral("answer")); }
     bool onBroker(bool on) { return ask({{QStringLiteral("broker"), on}}).contains(QStringLiteral("answer")); }
-    bool connected() { return ask({{QStringLiteral("state"), true}}).value(QStringLiteral("peers")).toBool(); }
+    // Whether it is on the broker within 30 s all told, however slowly it answers.
+    bool connected()
+    {
+        const QDeadlineTimer deadline(30000);
+        while (!deadline.hasExpired()) {
+            const int left = int(std::max<qint64>(1, deadline.remainingTime()));
+            if (m_process.ask({{QStringLiteral("state"), true}}, left).value(QStringLiteral("peers")).toBool())
+                return true;
+            QTest::qWait(50);
+        }
+        return false;
+    }
     // The rows of a statement over its point.db, on a connection of this process's.
     QStringList rows(const QString &sql) const
     {

@@ -379,7 +379,7 @@ private Q_SLOTS:
             QVERIFY(peer.exchange());
         }
         QVERIFY(exchange());
-        QTRY_VERIFY_WITH_TIMEOUT(peer.connected(), 30000);
+        QVERIFY2(peer.connected(), peer.logTail().constData());
 
         // Before the copy: receipt A paid in cash, heard and carried.
         QCOMPARE(pay(paymentOf(300, 0, kReceiptA)), QStringList{});

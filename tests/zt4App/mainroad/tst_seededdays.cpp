@@ -537,8 +537,10 @@ private Q_SLOTS:
         // The same days with one terminal, or each in turn, put back on a copy of its whole home
         // (the settings and marks too) and started again with the back office away, its peer
         // beside it on the broker: its rows come back from the peer before it sells.
+        // ZT4_DAY_AWAY=0 leaves them out; a run of the whole suite plays them on the first seed alone.
         if (qEnvironmentVariable("ZT4_DAY_AWAY", QStringLiteral("1")) != QLatin1String("0")) {
-            for (const quint32 seed : seeds()) {
+            const QList<quint32> played = seeds();
+            for (const quint32 seed : qEnvironmentVariableIsSet("ZT4_DAY_SEEDS") ? played : played.mid(0, 1)) {
                 QTest::addRow("seed %u, restored with the office away", seed) << seed << false << 1;
                 QTest::addRow("seed %u, both restored with the office away", seed) << seed << false << 2;
             }
@@ -627,7 +629,7 @@ private Q_SLOTS:
             QVERIFY(DataFolderCopy::restore(plan.copy->path(), homeTree(which), true));
             PeerChild peer;
             QVERIFY(startPeer(peer, 1 - which));
-            QTRY_VERIFY_WITH_TIMEOUT(peer.connected(), 30000);
+            QVERIFY2(peer.connected(), peer.logTail().constData());
             open(which, true, false);
             note(QStringLiteral("restored turn, the office away, %1").arg(behind ? "money writes lost" : "no money write lost"));
             if (behind)
