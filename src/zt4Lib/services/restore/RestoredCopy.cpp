@@ -81,6 +81,12 @@ void RestoredCopy::check()
         foundAhead(QStringLiteral("its exchange mark %1 is behind %2 kept beside the settings").arg(stored).arg(kept));
     if (keptWrites > writes)
         foundAhead(QStringLiteral("its money writes %1 are behind %2 kept beside the settings").arg(writes).arg(keptWrites));
+    if (kept > stored || keptWrites > writes)
+        return;
+    // The marks judged anew find no copy: the start goes on from the database.
+    m_fromStart = false;
+    if (m_catchingUp.exchange(false))
+        Q_EMIT catchingUpChanged();
 }
 
 void RestoredCopy::foundAhead(const QString &witness)
