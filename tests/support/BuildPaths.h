@@ -15,6 +15,7 @@ extern const char paymentCrashChild[];
 extern const char queueCrashChild[];
 extern const char paidTwiceChild[];
 extern const char secondTerminalChild[];
+extern const char peerTerminalChild[];
 extern const char backofficeSim[];
 extern const char deviceSim[];
 extern const char atolStandin[];
@@ -27,6 +28,7 @@ inline QString queueCrashChild() { return QString::fromUtf8(generated::queueCras
 inline QString paidTwiceChild() { return QString::fromUtf8(generated::paidTwiceChild); }
 // The README's second terminal without its window, driven line by line (the window's day).
 inline QString secondTerminalChild() { return QString::fromUtf8(generated::secondTerminalChild); }
+inline QString peerTerminalChild() { return QString::fromUtf8(generated::peerTerminalChild); }
 inline QString backofficeSim() { return QString::fromUtf8(generated::backofficeSim); }
 inline QString deviceSim() { return QString::fromUtf8(generated::deviceSim); }
 // The register driver stand-in library.

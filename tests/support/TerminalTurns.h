@@ -3,6 +3,7 @@
 // For tests in which the terminals of a point take turns in one process, each
 // core on its own home: what every turn does with its core.
 #include "app/AppCore.h"
+#include "env/AppEnv.h"
 #include "services/mqtt/MqttSyncDBService.h"
 #include "services/syncDB/HttpSyncDBService.h"
 #include "support/TestSupport.h"
@@ -42,6 +43,22 @@ inline bool exchange(HttpSyncDBService *exchange)
         return false;
     TestSupport::settlePoolWork();
     return finished.size() == 1 || finished.wait(30000);
+}
+
+// The core on the point's broker at that port under the login, its batches leaving 50 ms after a
+// change; answers once connected (false after 30 s).
+inline bool joinBroker(AppCore &core, quint16 port, const QString &login, const QString &password)
+{
+    MqttSyncDBService *peers = core.mqttSyncDBService();
+    core.env()->mqttConfig.set(MqttConfig(QJsonObject{{"enabled", true},
+                                                      {"host", "127.0.0.1"},
+                                                      {"port", port},
+                                                      {"login", login},
+                                                      {"password", password},
+                                                      {"offline_check_timeout", 300}}));
+    peers->setDebounceInterval(50);
+    peers->run();
+    return QTest::qWaitFor([peers] { return peers->isConnected(); }, 30000);
 }
 
 // The turn's end: the terminal stopped as if switched off, nothing of it left running.

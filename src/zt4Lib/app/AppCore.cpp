@@ -156,6 +156,14 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
         if (m_restoredCopy.catchingUp())
             pushDecimation(PushType::Attention, RestoredCopy::waitingTitle(), true);
     });
+    // Witnesses outside the copy: its own money writes, counted as they are queued, and what its peers
+    // heard of it; found later than the start, it is told at once. The peers hand its rows back.
+    connect(&m_env.syncModel, &SyncModel::inserted, &m_restoredCopy, &RestoredCopy::queued);
+    m_mqttSyncDBService.setRestoredCopy(&m_restoredCopy);
+    connect(&m_restoredCopy, &RestoredCopy::catchingUpChanged, this, [this] {
+        if (m_restoredCopy.catchingUp())
+            pushDecimation(PushType::Attention, RestoredCopy::waitingTitle(), true);
+    }, Qt::QueuedConnection);
 
     for (IService *service : relayedServices()) {
         relay(service);

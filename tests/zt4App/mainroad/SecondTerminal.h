@@ -10,6 +10,7 @@
 #include "services/api/TerminalFingerprint.h"
 #include "support/BuildPaths.h"
 #include "support/CuttableLink.h"
+#include "support/LineDriven.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -43,13 +44,11 @@ public:
         environment.insert(QStringLiteral("ZT4_CHILD_APPLICATION"), QCoreApplication::applicationName());
         for (const QString &variable : notOwn)
             environment.remove(variable);
-        m_process.setProcessEnvironment(environment);
-        m_process.setStandardErrorFile(log());
-        m_process.start(BuildPaths::secondTerminalChild(),
-                        {QStringLiteral("--demo-registers"), QStringLiteral("--host"),
-                         QStringLiteral("127.0.0.1:%1").arg(m_link->port()), QStringLiteral("--use-http"),
-                         QStringLiteral("--uuid"), DemoPoint::secondTerminalUuid});
-        return m_process.waitForStarted(30000);
+        return m_process.start(BuildPaths::secondTerminalChild(),
+                               {QStringLiteral("--demo-registers"), QStringLiteral("--host"),
+                                QStringLiteral("127.0.0.1:%1").arg(m_link->port()), QStringLiteral("--use-http"),
+                                QStringLiteral("--uuid"), DemoPoint::secondTerminalUuid},
+                               environment, log());
     }
 
     // The secret of the second terminal's device, made in the data folder its program will use (its
@@ -63,26 +62,11 @@ public:
                + QCoreApplication::applicationName();
     }
 
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.closeWriteChannel();
-        if (!QTest::qWaitFor([this] { return m_process.state() == QProcess::NotRunning; }, 30000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
+    void stop() { m_process.stop(); }
 
     // One command, its one line of answer (empty after 30 s); the test's event loop runs meanwhile,
     // which relays the link.
-    QJsonObject ask(const QJsonObject &command)
-    {
-        m_process.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
-        if (!QTest::qWaitFor([this] { return m_process.canReadLine(); }, 30000))
-            return {};
-        return QJsonDocument::fromJson(m_process.readLine()).object();
-    }
+    QJsonObject ask(const QJsonObject &command) { return m_process.ask(command); }
     // A flow dispatched as its screen would: its answer's texts.
     QStringList flow(const QString &name, const QJsonObject &args = {})
     {
@@ -130,6 +114,6 @@ private:
 
     QTemporaryDir m_home;
     std::unique_ptr<TestSupport::CuttableLink> m_link;
-    QProcess m_process;
+    LineDriven::Program m_process;
     QString m_database;
 };

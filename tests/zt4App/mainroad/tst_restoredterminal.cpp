@@ -2,10 +2,14 @@
 #include "flows/CreatePaymentFlow.h"
 #include "flows/CreateReturnPaymentFlow.h"
 #include "services/syncDB/HttpSyncDBService.h"
+#include "env/AppEnv.h"
+#include "services/mqtt/MqttSyncDBService.h"
+#include "support/BuildPaths.h"
 #include "support/ClosedPort.h"
 #include "support/DataFolderCopy.h"
 #include "support/DbTestSupport.h"
 #include "support/LedgerAcquiringService.h"
+#include "support/PeerChild.h"
 #include "support/MosquittoBroker.h"
 #include "support/PaymentCrashScenario.h"
 #include "support/PointFiles.h"
@@ -14,8 +18,13 @@
 #include "support/TestSupport.h"
 #include "support/TwoTerminalPoint.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QJSEngine>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +41,16 @@ const QStringList kWaiting{QStringLiteral("Терминал восстановл
                            QStringLiteral("Продажи, возвраты и оплаты после снятия копии есть только на сервере. "
                                           "Оплата и возврат станут доступны, когда терминал их получит: проверьте "
                                           "связь с сервером.")};
+// The point's two terminals: the hall, its main one, and the bar.
+const QString kHallUuid = QStringLiteral("a0a0a0a0-0000-4000-8000-00000000a0a0");
+const QString kBarUuid = QStringLiteral("b0b0b0b0-0000-4000-8000-00000000b0b0");
+
+// Each payment as its receipt and amount, and whether it stands.
+const QString kPayments = QStringLiteral("SELECT uuid, receipt_uuid, amount, ifnull(deleted_at, 0) FROM receipt_payment ORDER BY uuid");
+// The receipts paid, returns among them, and the orders' states.
+const QString kPaidReceipts = QStringLiteral("SELECT uuid, type, order_uuid FROM receipt WHERE is_paid = 1 ORDER BY uuid");
+const QString kOrders = QStringLiteral("SELECT uuid, ifnull(is_paid, 0), ifnull(is_closed, 0) FROM `order` "
+                                       "WHERE ifnull(deleted_at, 0) = 0 ORDER BY uuid");
 } // namespace
 
 // A terminal put back on a copy of its data folder (or of its point.db alone), taken while it ran
@@ -84,6 +103,39 @@ class TestRestoredTerminal : public QObject
         m_exchange = PointFiles::exchangeWith(*m_core, officePort);
     }
     void close() { TerminalTurns::stop(m_core, m_js, m_callback); }
+
+    // The terminal of the home as the point's hall or bar, on the point's broker, exchanging with
+    // the back office at that port under its own token; what it tells its cashier noted in `told`.
+    void openOnPoint(const QString &uuid, quint16 officePort, QStringList *told)
+    {
+        open(officePort);
+        connect(m_core.get(), &AppCore::request, m_core.get(),
+                [](const QString &, const QString &, std::function<void(bool)> answer) { answer(true); });
+        connect(m_core.get(), &AppCore::push, m_core.get(), [told](int, const QString &text) { *told << text; });
+        AppEnv &env = *m_core->env();
+        env.terminalUuid.set(uuid);
+        env.domain.set(QStringLiteral("demo"));
+        env.pointConfig.set(PointConfig(QJsonObject{{"id", 5}, {"main_terminal_uuid", kHallUuid}}));
+        env.terminalConfig.set(TermianlConfig(QJsonObject{{"name", uuid == kHallUuid ? "hall" : "bar"},
+                                                          {"is_master", uuid == kHallUuid}}));
+        m_core->api()->setAccessToken(m_office->tokenFor(uuid));
+        // Heartbeats every 200 ms: what its peer heard of it comes back soon.
+        m_core->mqttSyncDBService()->setHeartbeatInterval(200);
+        QVERIFY(TerminalTurns::joinBroker(*m_core, m_broker.port(), m_broker.user(), m_broker.password()));
+    }
+    // A new order of one tea, sold in cash; its uuid, else what went wrong.
+    QString sellATea(QStringList *why)
+    {
+        *why = dispatch(QStringLiteral("create_order"));
+        const QString order = m_core->env()->order.value().uuid;
+        if (order.isEmpty() || order == kOrder)
+            return {};
+        *why = dispatch(QStringLiteral("create_receipt_item"), {{"id", kTea}, {"qty", 1}});
+        if (why->value(0) != QStringLiteral("false"))
+            return {};
+        *why = pay(paymentOf(120, 0));
+        return why->isEmpty() ? order : QString();
+    }
     QStringList dispatch(const QString &name, const QJsonObject &args = {})
     {
         return TerminalTurns::dispatch(*m_core, *m_js, m_callback, name, args);
@@ -277,6 +329,134 @@ private Q_SLOTS:
                      .toInt(),
                  1);
         checkNothingTwice(made, charged);
+    }
+
+    // Either terminal of the point, put back on a copy of its data folder (or of its whole home:
+    // the settings and the marks beside them too) with the back office away, after it returned a
+    // sale, took a payment and made a sale of its own since the copy, all heard by the other
+    // terminal over the broker and none carried to the back office. Started again, it says it was
+    // restored and takes no money until its rows are back from its peer: the payment, the sale and
+    // the return; none of them can be paid or returned again, and once the back office is back the
+    // two terminals and the office hold the same books.
+    void restoredWithTheOfficeAway_data()
+    {
+        QTest::addColumn<bool>("hall");
+        QTest::addColumn<bool>("wholeHome");
+        QTest::newRow("the hall's data folder") << true << false;
+        QTest::newRow("the bar's data folder") << false << false;
+        QTest::newRow("the hall's whole home") << true << true;
+        QTest::newRow("the bar's whole home") << false << true;
+    }
+    void restoredWithTheOfficeAway()
+    {
+        QFETCH(bool, hall);
+        QFETCH(bool, wholeHome);
+        const QString self = hall ? kHallUuid : kBarUuid;
+        const QString other = hall ? kBarUuid : kHallUuid;
+        // The peer's home seeded as this one is, apart.
+        seedHome();
+        const std::unique_ptr<QTemporaryDir> peerHome = std::move(m_home);
+        seedHome();
+        const QJsonObject peerConfig{{"uuid", other},
+                                     {"name", hall ? "bar" : "hall"},
+                                     {"master", !hall},
+                                     {"main", kHallUuid},
+                                     {"token", m_office->tokenFor(other)},
+                                     {"office", m_office->port()},
+                                     {"broker", QJsonObject{{"port", m_broker.port()},
+                                                            {"login", m_broker.user()},
+                                                            {"password", m_broker.password()}}},
+                                     {"registers", QJsonArray::fromStringList(registers())}};
+        PeerChild peer;
+        QVERIFY(peer.start(peerHome->path(), peerConfig));
+        QStringList told;
+        openOnPoint(self, m_office->port(), &told);
+        if (QTest::currentTestFailed())
+            return;
+        // Each one's key reaches the other through the back office.
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(exchange());
+            QVERIFY(peer.exchange());
+        }
+        QVERIFY(exchange());
+        QVERIFY2(peer.connected(), peer.logTail().constData());
+
+        // Before the copy: receipt A paid in cash, heard and carried.
+        QCOMPARE(pay(paymentOf(300, 0, kReceiptA)), QStringList{});
+        QVERIFY(exchange());
+        const QString paidA = QStringLiteral("SELECT COUNT(*) FROM receipt WHERE uuid = '%1' AND is_paid = 1").arg(kReceiptA);
+        QTRY_COMPARE_WITH_TIMEOUT(peer.rows(paidA), QStringList{QStringLiteral("1")}, 30000);
+        TestSupport::settlePoolWork();
+        const QString folder = wholeHome ? m_home->path() + QStringLiteral("/.qttest") : dataFolder();
+        QVERIFY(DataFolderCopy::take(folder, m_copy->path(), true));
+
+        // After it, the back office away: A returned, B paid, a tea sold.
+        QCOMPARE(giveBack(returnOfA()), QStringList{});
+        QCOMPARE(pay(paymentOf(700, 0, kReceiptB)), QStringList{});
+        QStringList why;
+        QVERIFY2(!sellATea(&why).isEmpty(), qPrintable(why.join(QLatin1Char('|'))));
+        const QStringList payments = rows(kPayments);
+        const QStringList paid = rows(kPaidReceipts);
+        const QStringList orders = rows(kOrders);
+        QCOMPARE(payments.size(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(peer.rows(kPayments), payments, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(peer.rows(kPaidReceipts), paid, 30000);
+        const int made = documents();
+        close();
+        // The peer starts again meanwhile: what it heard of the terminal is kept.
+        peer.stop();
+        QVERIFY(peer.start(peerHome->path(), peerConfig));
+
+        QVERIFY(DataFolderCopy::restore(m_copy->path(), folder, true));
+        const TestSupport::HeldPort away;
+        if (!wholeHome) {
+            // Its own mark outside the copy tells it, with no peer to hear: nothing is paid meanwhile.
+            QVERIFY(peer.onBroker(false));
+            openOnPoint(self, away.port(), &told);
+            QVERIFY(m_core->restoredCopy()->catchingUp());
+            QCOMPARE(pay(paymentOf(700, 0, kReceiptB)), kWaiting);
+            QCOMPARE(giveBack(returnOfA()), kWaiting);
+            QVERIFY(peer.onBroker(true));
+        } else {
+            // Its marks came back with the copy: its peer's word tells it.
+            openOnPoint(self, away.port(), &told);
+        }
+        // Its start tries the back office, as its login does.
+        const VoidFuture tried = m_exchange->update();
+        QVERIFY(TestSupport::waitFor(tried, 30000));
+        QTRY_VERIFY2_WITH_TIMEOUT(told.contains(RestoredCopy::waitingTitle()), qPrintable(told.join('\n')), 30000);
+        // Its rows back from the peer, it pays again, but nothing of what it did since the copy.
+        QTRY_VERIFY2_WITH_TIMEOUT(!m_core->restoredCopy()->catchingUp(), peer.logTail().constData(), 30000);
+        QCOMPARE(rows(kPayments), payments);
+        QCOMPARE(rows(kPaidReceipts), paid);
+        QVERIFY(!pay(paymentOf(700, 0, kReceiptB)).isEmpty());
+        QVERIFY(!giveBack(returnOfA()).isEmpty());
+        QCOMPARE(documents(), made);
+        QCOMPARE(rows(kPayments), payments);
+
+        // The back office back: the three hold the same books.
+        PointFiles::pointAt(*m_core->env(), m_office->port());
+        QVERIFY(exchange());
+        QVERIFY(peer.exchange());
+        QVERIFY(exchange());
+        QCOMPARE(rows(kPayments), payments);
+        QCOMPARE(peer.rows(kPayments), payments);
+        QCOMPARE(rows(kOrders), orders);
+        QCOMPARE(peer.rows(kOrders), orders);
+        for (const QString &payment : payments) {
+            const QStringList fields = payment.split(QLatin1Char('|'));
+            const QJsonObject there = m_office->row(QStringLiteral("receipt_payment"), fields.value(0));
+            QVERIFY2(there.value(QStringLiteral("amount")).toVariant().toString() == fields.value(2),
+                     qPrintable(payment + QStringLiteral(" at the back office: ")
+                                + QString::fromUtf8(QJsonDocument(there).toJson(QJsonDocument::Compact))
+                                + QString::number(m_office->rowCount(QStringLiteral("receipt_payment")))));
+        }
+        for (const QString &order : orders) {
+            const QStringList fields = order.split(QLatin1Char('|'));
+            const QJsonObject there = m_office->row(QStringLiteral("order"), fields.value(0));
+            QCOMPARE(there.value(QStringLiteral("is_paid")).toVariant().toInt(), fields.value(1).toInt());
+        }
+        QCOMPARE(documents(), made);
     }
 };
 

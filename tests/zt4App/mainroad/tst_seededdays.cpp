@@ -4,6 +4,7 @@
 #include "pages/shiftpage/ReceiptAmountViewModel.h"
 #include "services/mqtt/MqttSyncDBService.h"
 #include "services/printing/documents/XReportDocument.h"
+#include "services/restore/RestoredCopy.h"
 #include "services/syncDB/HttpSyncDBService.h"
 #include "support/DataFolderCopy.h"
 #include "support/DbTestSupport.h"
@@ -11,6 +12,7 @@
 #include "support/LedgerAcquiringService.h"
 #include "support/MosquittoBroker.h"
 #include "support/PaymentCrashScenario.h"
+#include "support/PeerChild.h"
 #include "support/PointFiles.h"
 #include "support/PrintedLines.h"
 #include "support/RecordingPrintService.h"
@@ -19,8 +21,10 @@
 #include "support/TestSupport.h"
 #include "support/TwoTerminalPoint.h"
 
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonArray>
 #include <QJSEngine>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -108,6 +112,8 @@ class TestSeededDays : public QObject
     // The number each order's pre-bill carried when it was printed.
     QHash<QString, int> m_printedNumbers;
     QStringList m_log;
+    // What the terminal of the turn told its cashier.
+    QStringList m_told;
 
     QSqlDatabase db() const { return m_core->services().dbService->connection(); }
     QVariant scalar(const QString &sql, const QVariantList &values = {}) const
@@ -147,8 +153,11 @@ class TestSeededDays : public QObject
                     note(QStringLiteral("asked: %1").arg(title));
                     answer(true);
                 });
-        connect(m_core.get(), &AppCore::push, this,
-                [this](int, const QString &text) { note(QStringLiteral("told: %1").arg(text)); });
+        m_told.clear();
+        connect(m_core.get(), &AppCore::push, this, [this](int, const QString &text) {
+            m_told << text;
+            note(QStringLiteral("told: %1").arg(text));
+        });
         m_js = std::make_unique<QJSEngine>();
         m_js->globalObject().setProperty(QStringLiteral("answers"), m_js->newArray());
         m_callback = m_js->evaluate(QStringLiteral("(function() { answers.push(Array.prototype.slice.call(arguments)); })"));
@@ -163,18 +172,8 @@ class TestSeededDays : public QObject
         m_core->api()->setAccessToken(m_tokens[which]);
         if (!office)
             env.isOnline.set(false);
-        if (broker) {
-            MqttSyncDBService *peers = m_core->mqttSyncDBService();
-            env.mqttConfig.set(MqttConfig(QJsonObject{{"enabled", true},
-                                                      {"host", "127.0.0.1"},
-                                                      {"port", m_broker.port()},
-                                                      {"login", m_broker.user()},
-                                                      {"password", m_broker.password()},
-                                                      {"offline_check_timeout", 300}}));
-            peers->setDebounceInterval(50);
-            peers->run();
-            QVERIFY(QTest::qWaitFor([&] { return peers->isConnected(); }, 30000));
-        }
+        if (broker)
+            QVERIFY(TerminalTurns::joinBroker(*m_core, m_broker.port(), m_broker.user(), m_broker.password()));
     }
 
     // The turn's end: what was said leaves first, then the terminal stops as if switched off.
@@ -197,6 +196,39 @@ class TestSeededDays : public QObject
     }
 
     bool exchange() { return TerminalTurns::exchange(m_exchange); }
+
+    // The money writes the point.db under the folder holds.
+    static qint64 moneyWritesIn(const QString &folder)
+    {
+        QDirIterator found(folder, {QStringLiteral("point.db")}, QDir::Files, QDirIterator::Subdirectories);
+        if (!found.hasNext())
+            return 0;
+        const QString name = QStringLiteral("seeded-days-marks");
+        qint64 writes = 0;
+        {
+            const QSqlDatabase db = DbTestSupport::openFile(name, found.next());
+            writes = DbTestSupport::scalar(db, QStringLiteral("SELECT value FROM config WHERE key = 'money_writes'")).toLongLong();
+        }
+        DbTestSupport::closeConnection(name);
+        return writes;
+    }
+
+    // The terminal on its home as a program of its own, on the broker, beside this process's.
+    bool startPeer(PeerChild &peer, int which)
+    {
+        const Terminal &terminal = m_terminals[which];
+        return peer.start(terminal.home->path(),
+                          QJsonObject{{"uuid", terminal.uuid},
+                                      {"name", terminal.name},
+                                      {"master", terminal.master},
+                                      {"main", m_terminals[0].uuid},
+                                      {"token", m_tokens[which]},
+                                      {"office", m_office->port()},
+                                      {"broker", QJsonObject{{"port", m_broker.port()},
+                                                             {"login", m_broker.user()},
+                                                             {"password", m_broker.password()}}},
+                                      {"registers", QJsonArray::fromStringList(registers())}});
+    }
 
     bool seedPoint(const QSqlDatabase &db) const
     {
@@ -637,17 +669,29 @@ private Q_SLOTS:
         QTest::addColumn<bool>("cardLast");
         if (seeds().isEmpty())
             QSKIP("no seeds: ZT4_DAY_SEEDS names the days to play");
+        QTest::addColumn<int>("awayRestores");
         for (const quint32 seed : seeds())
-            QTest::addRow("seed %u", seed) << seed << false << false;
+            QTest::addRow("seed %u", seed) << seed << false << false << 0;
         // The same days with the bar gone for good after its last turn: whatever it sold reached
         // the hall or not at all, and the hall closes the day alone.
         for (const quint32 seed : seeds())
-            QTest::addRow("seed %u, the bar gone for good", seed) << seed << true << false;
+            QTest::addRow("seed %u, the bar gone for good", seed) << seed << true << false << 0;
         // And gone right after a sale paid wholly by card while on the broker and away from the back
         // office: the hall hears it, and the back office's books come to the point's all the same.
         // Two of the default days, so that the whole run keeps within its time.
         for (const quint32 seed : qEnvironmentVariableIsSet("ZT4_DAY_SEEDS") ? seeds() : seeds().mid(0, 2))
-            QTest::addRow("seed %u, a card payment, then gone for good", seed) << seed << true << true;
+            QTest::addRow("seed %u, a card payment, then gone for good", seed) << seed << true << true << 0;
+        // The same days with one terminal, or each in turn, put back on a copy of its whole home
+        // (the settings and marks too) and started again with the back office away, its peer
+        // beside it on the broker: its rows come back from the peer before it sells.
+        // ZT4_DAY_AWAY=0 leaves them out; a run of the whole suite plays them on the first seed alone.
+        if (qEnvironmentVariable("ZT4_DAY_AWAY", QStringLiteral("1")) != QLatin1String("0")) {
+            const QList<quint32> played = seeds();
+            for (const quint32 seed : qEnvironmentVariableIsSet("ZT4_DAY_SEEDS") ? played : played.mid(0, 1)) {
+                QTest::addRow("seed %u, restored with the office away", seed) << seed << false << false << 1;
+                QTest::addRow("seed %u, both restored with the office away", seed) << seed << false << false << 2;
+            }
+        }
     }
 
     void aDay()
@@ -655,6 +699,7 @@ private Q_SLOTS:
         QFETCH(quint32, seed);
         QFETCH(bool, barGone);
         QFETCH(bool, cardLast);
+        QFETCH(int, awayRestores);
         const KeptAsideWatch keptAside;
         QRandomGenerator random(seed);
         int turns[2];
@@ -666,6 +711,15 @@ private Q_SLOTS:
         startDay(seed);
         if (QTest::currentTestFailed())
             return;
+        // A terminal put back with the office away takes its peer's word only with the peer's key,
+        // which the back office hands on: each one's key is in the other's copy.
+        if (awayRestores > 0) {
+            for (const int which : {1, 0, 1}) {
+                open(which, false, true);
+                QVERIFY(exchange());
+                close();
+            }
+        }
 
         // The day: turns of either terminal, each cut off the broker or the back office now and then.
         // Once in it, the terminal of one turn has its data folder (or its point.db alone) copied,
@@ -690,13 +744,67 @@ private Q_SLOTS:
             copied = -1;
             return DataFolderCopy::restore(copy.path(), copiedFolder, copiedWhole);
         };
+        // With the office away: each terminal to be put back, the turn from which its copy is taken
+        // and the turn from which it is put back; its copy, and whether it is taken.
+        struct Away
+        {
+            int copyFrom = -1;
+            int restoreFrom = -1;
+            std::unique_ptr<QTemporaryDir> copy;
+            bool taken = false;
+        };
+        Away away[2];
+        if (awayRestores > 0) {
+            const int first = int(restoring.bounded(2));
+            for (int which = 0; which < 2; ++which) {
+                if (awayRestores == 1 && which != first)
+                    continue;
+                away[which].copyFrom = int(restoring.bounded(dayTurns / 2));
+                away[which].restoreFrom = away[which].copyFrom + 1 + int(restoring.bounded(dayTurns - away[which].copyFrom - 1));
+                away[which].copy = std::make_unique<QTemporaryDir>(DbTestSupport::temporaryDirTemplate());
+                QVERIFY(away[which].copy->isValid());
+            }
+        }
+        const auto homeTree = [this](int which) { return m_terminals[which].home->path() + QStringLiteral("/.qttest"); };
+        // The terminal put back on its whole home with the office away, its peer beside it on the
+        // broker as a program of its own: it says it was restored and has its rows back from the peer.
+        const auto restoredAway = [&](int which) {
+            Away &plan = away[which];
+            m_log << QStringLiteral("%1 put back on its whole home, the office away").arg(m_terminals[which].name);
+            plan.taken = false;
+            plan.copyFrom = -1;
+            // A copy that missed none of its money writes is no copy to tell of: nothing of money is lost.
+            const bool behind = moneyWritesIn(homeTree(which)) > moneyWritesIn(plan.copy->path());
+            QVERIFY(DataFolderCopy::restore(plan.copy->path(), homeTree(which), true));
+            PeerChild peer;
+            QVERIFY(startPeer(peer, 1 - which));
+            QVERIFY2(peer.connected(), peer.logTail().constData());
+            open(which, true, false);
+            note(QStringLiteral("restored turn, the office away, %1").arg(behind ? "money writes lost" : "no money write lost"));
+            if (behind)
+                QTRY_VERIFY2_WITH_TIMEOUT(m_told.contains(RestoredCopy::waitingTitle()), qPrintable(dayLog()), 30000);
+            QTRY_VERIFY2_WITH_TIMEOUT(!m_core->restoredCopy()->catchingUp(), qPrintable(dayLog() + QLatin1Char('\n') + QString::fromUtf8(peer.logTail())), 30000);
+            close();
+            peer.stop();
+        };
         bool sentLast[2] = {true, true};
         for (int turn = 0; turn < dayTurns; ++turn) {
             const int which = int(random.bounded(2));
-            const bool broker = random.bounded(4) != 0;
-            const bool office = random.bounded(3) != 0;
+            bool broker = random.bounded(4) != 0;
+            bool office = random.bounded(3) != 0;
             if (copied == which && turn >= restoredFrom && sentLast[which])
                 QVERIFY(restoreCopy());
+            Away &plan = away[which];
+            if (plan.taken && turn >= plan.restoreFrom) {
+                restoredAway(which);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+            // Between its copy and its restore it is heard and carried: what it does then comes back.
+            if (plan.taken) {
+                broker = true;
+                office = true;
+            }
             sentLast[which] = office;
             open(which, broker, office);
             note(QStringLiteral("turn %1 broker %2 office %3").arg(turn).arg(broker).arg(office));
@@ -709,7 +817,7 @@ private Q_SLOTS:
             }
             if (office)
                 QVERIFY(exchange());
-            if (turn == copiedAt) {
+            if (turn == copiedAt && awayRestores == 0) {
                 copied = which;
                 copiedFolder = QFileInfo(db().databaseName()).absolutePath();
                 note(QStringLiteral("its %1 copied %2").arg(copiedWhole ? "data folder" : "point.db", copiedRunning ? "running" : "stopped"));
@@ -717,9 +825,20 @@ private Q_SLOTS:
                 if (copiedRunning)
                     QVERIFY(DataFolderCopy::take(copiedFolder, copy.path(), copiedWhole));
             }
+            const bool copiesHome = plan.copy && !plan.taken && plan.copyFrom >= 0 && turn >= plan.copyFrom;
+            if (copiesHome && copiedRunning) {
+                TestSupport::settlePoolWork();
+                QVERIFY(DataFolderCopy::take(homeTree(which), plan.copy->path(), true));
+            }
             close();
-            if (turn == copiedAt && !copiedRunning)
+            if (turn == copiedAt && !copiedRunning && awayRestores == 0)
                 QVERIFY(DataFolderCopy::take(copiedFolder, copy.path(), copiedWhole));
+            if (copiesHome) {
+                if (!copiedRunning)
+                    QVERIFY(DataFolderCopy::take(homeTree(which), plan.copy->path(), true));
+                plan.taken = true;
+                m_log << QStringLiteral("%1: its whole home copied %2").arg(m_terminals[which].name, copiedRunning ? "running" : "stopped");
+            }
         }
         // Not played since: it is put back before they meet.
         if (copied >= 0 && sentLast[copied])
@@ -737,6 +856,13 @@ private Q_SLOTS:
             note(QStringLiteral("paid %1 by card: %2").arg(order, answer.join('|')));
             QCOMPARE(answer, QStringList{});
             close();
+        }
+        for (int which = 0; which < 2; ++which) {
+            if (away[which].taken) {
+                restoredAway(which);
+                if (QTest::currentTestFailed())
+                    return;
+            }
         }
 
         // They meet: each in turn on the broker and the back office until nothing waits; a bar gone

@@ -575,6 +575,35 @@ qsizetype MessageProof::heldBytes() const
     return m_held.bytes();
 }
 
+QJsonObject MessageProof::lastHeard(qsizetype bound) const
+{
+    QMutexLocker lock(&m_mutex);
+    // Of each sender, its session signed latest.
+    QList<QPair<qint64, QString>> latest;
+    QHash<QString, const Session *> newest;
+    for (auto it = m_peers.constBegin(); it != m_peers.constEnd(); ++it) {
+        const Session *found = nullptr;
+        for (const Session &session : it->sessions) {
+            if (!found || session.time > found->time)
+                found = &session;
+        }
+        if (!found)
+            continue;
+        newest.insert(it.key(), found);
+        latest.append({found->time, it.key()});
+    }
+    std::sort(latest.begin(), latest.end(), std::greater<>());
+    QJsonObject heard;
+    for (const auto &[time, sender] : latest.mid(0, bound)) {
+        const Session *last = newest.value(sender);
+        heard.insert(sender, QJsonObject{{QStringLiteral("session"), QString::fromLatin1(last->id)},
+                                         {QStringLiteral("counter"), qint64(last->counter)},
+                                         {QStringLiteral("changes"), qint64(last->changes)},
+                                         {QStringLiteral("time"), last->time}});
+    }
+    return heard;
+}
+
 int MessageProof::keyCount() const
 {
     QMutexLocker lock(&m_mutex);

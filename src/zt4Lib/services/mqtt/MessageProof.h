@@ -149,6 +149,9 @@ public:
     // The keys as of now.
     KeysSet setKeys(const QHash<QString, QByteArray> &keys) { return setKeys(keys, keyRead()); }
     int keyCount() const;
+    // What was last heard of each proven sender, the latest `bound` of them: its terminal uuid to
+    // {"session", "counter", "changes", "time"}, as a heartbeat tells it back.
+    QJsonObject lastHeard(qsizetype bound) const;
     // What waits for its sender's key.
     int heldCount() const;
     qsizetype heldBytes() const;

@@ -64,6 +64,12 @@ VoidFuture MqttEntitiesUpdater::update(const ProvenMessage &message, bool fromMa
     return queue(message.object().value(QStringLiteral("content")).toObject(), message.from(), fromMain);
 }
 
+VoidFuture MqttEntitiesUpdater::updateOwnRows(const ProvenMessage &message, const QString &self)
+{
+    ZT_SCOPE("updateOwnRows");
+    return queue(message.object().value(QStringLiteral("content")).toObject(), self, false);
+}
+
 VoidFuture MqttEntitiesUpdater::updateFromDevice(const QString &device, const QJsonObject &content)
 {
     ZT_SCOPE("updateFromDevice");

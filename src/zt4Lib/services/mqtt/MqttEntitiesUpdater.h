@@ -55,6 +55,10 @@ public:
     // its kind may write; device: the name it gave. Applied as a peer's rows are, vouching for nothing.
     VoidFuture updateFromDevice(const QString &device, const QJsonObject &content);
 
+    // Queues a peer's answer to this terminal's catch-up of its own rows: the rows it holds of this
+    // terminal, taken by the same rules as this terminal's own proven rows (`self`, its sender id).
+    VoidFuture updateOwnRows(const ProvenMessage &message, const QString &self);
+
     // The tables applied, in the order they are applied.
     static const QStringList &tables();
 

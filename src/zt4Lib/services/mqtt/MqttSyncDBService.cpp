@@ -10,6 +10,7 @@
 #include "services/contact/ContactWatch.h"
 #include "services/logic/LogicService.h"
 #include "services/received/HeardShiftJudge.h"
+#include "services/restore/RestoredCopy.h"
 #include "services/syncDB/RelayedMessages.h"
 
 #include <QDateTime>
@@ -18,7 +19,9 @@
 #include <QMutexLocker>
 #include <QPointer>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 #include <utility>
@@ -41,6 +44,26 @@ constexpr qint64 kLostLinksWindowMs = 5 * 60 * 1000;
 constexpr qsizetype kHeartbeatBound = 64 * 1024;
 // A display's change message sets a few lines' statuses: anything larger moves nothing.
 constexpr qsizetype kDeviceChangeBound = 256 * 1024;
+// What a heartbeat tells back of the peers it heard: the latest this many, well inside its bound.
+constexpr qsizetype kHeardBound = 64;
+const QString kHeardKey = QStringLiteral("heard");
+const QString kWritesKey = QStringLiteral("writes");
+const QString kCatchUpKey = QStringLiteral("catch_up");
+// A catch-up answer names the terminal whose rows it carries; its last part says so.
+const QString kRowsOfKey = QStringLiteral("rows_of");
+const QString kLastKey = QStringLiteral("last");
+// The config rows that keep the money writes heard of each peer, by its terminal uuid.
+const QString kHeardWritesPrefix = QStringLiteral("heard_writes:");
+
+// A row of this terminal's own, as a peer's catch-up answer brought it back, queued as it came.
+struct OwnRow
+{
+    QString uuid;
+    QString table;
+    QJsonObject body;
+    const QString &tableName() const { return table; }
+    const QJsonObject &toJson() const { return body; }
+};
 } // namespace
 
 MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *parent)
@@ -116,8 +139,10 @@ void MqttSyncDBService::run()
     ZT_SCOPE("run");
     connect(&m_env->mqttConfig, &PrivateEnvVariable::changed, this, &MqttSyncDBService::restart, Qt::UniqueConnection);
     // A refused key is told from the start, on the broker or off it.
-    if (!std::exchange(m_keysRead, true))
+    if (!std::exchange(m_keysRead, true)) {
         loadKeys();
+        loadHeardWrites();
+    }
     const MqttConfig config = m_env->mqttConfig.value();
     if (!config.enabled) {
         stop();
@@ -428,6 +453,7 @@ void MqttSyncDBService::take(const MessageProof::Heard &heard, const QString &to
         device.isMaster = isMainSender(proven.from());
         m_deviceModel.offer(device);
         hearGeneralShift(proven);
+        hearOfSelf(proven);
     } else {
         QMetaObject::invokeMethod(this, [this, proven, payload] { hearChange(proven, payload); }, Qt::QueuedConnection);
     }
@@ -490,6 +516,24 @@ void MqttSyncDBService::heartbeatTimeout()
     const Shift general = m_env->generalShift.value();
     if (general.isOpened() && general.type == Shift::GENERAL_TYPE)
         heartbeat.insert(kGeneralShiftKey, general.toJson());
+    // What it last heard of each peer terminal, told back: a peer put back on a copy learns it
+    // said more than its database holds.
+    QJsonObject heard = m_proof->lastHeard(kHeardBound);
+    {
+        QMutexLocker lock(&m_heartbeatFilterMutex);
+        for (auto it = heard.begin(); it != heard.end(); ++it) {
+            if (const auto writes = m_heardWrites.constFind(it.key()); writes != m_heardWrites.cend()) {
+                QJsonObject peer = it.value().toObject();
+                peer.insert(kWritesKey, *writes);
+                it.value() = peer;
+            }
+        }
+    }
+    if (!heard.isEmpty())
+        heartbeat.insert(kHeardKey, heard);
+    // On a copy: any peer that holds its rows sends them.
+    if (m_restoredCopy && m_restoredCopy->catchingUp())
+        heartbeat.insert(kCatchUpKey, true);
     send(heartbeatTopic(), heartbeat, m_heartbeatQos);
 }
 
@@ -662,9 +706,11 @@ void MqttSyncDBService::sendChanges(const QList<Sync> &syncs)
     bool handedOver = true;
     for (const QJsonObject &part : parts.isEmpty() ? QList<QJsonObject>{QJsonObject()} : parts) {
         int message = 0;
-        handedOver = send(m_pointTopic, {{QStringLiteral("content"), part}, {QStringLiteral("from"), senderId()}}, m_qos,
-                          &message)
-            && handedOver;
+        QJsonObject said{{QStringLiteral("content"), part}, {QStringLiteral("from"), senderId()}};
+        // The money writes its database holds: its peers tell them back should it return to a copy.
+        if (m_restoredCopy)
+            said.insert(kWritesKey, m_restoredCopy->moneyWrites());
+        handedOver = send(m_pointTopic, said, m_qos, &message) && handedOver;
         batch.messages.insert(message);
     }
     if (!m_markTrusted || syncs.isEmpty())
@@ -829,13 +875,202 @@ void MqttSyncDBService::hearChange(const ProvenMessage &message, const QByteArra
     if (ContactWatch *watch = m_contactWatch.load())
         watch->heard(message.from());
     confirm(message.object());
-    if (message.object().value(QStringLiteral("content")).toObject().isEmpty())
+    // A peer's answer to a catch-up of a terminal's own rows: this terminal's, or nobody's news here.
+    if (message.object().contains(kRowsOfKey)) {
+        if (message.object().value(kRowsOfKey).toString() == senderId())
+            takeOwnRows(message);
         return;
+    }
+    const qint64 writes = message.object().value(kWritesKey).toInteger(-1);
+    if (message.object().value(QStringLiteral("content")).toObject().isEmpty()) {
+        if (writes >= 0)
+            heardWrites(message.from(), writes);
+        return;
+    }
     // Passed on whole to the back office, whatever this terminal makes of its rows: its sender may
     // never reach the back office itself. A support instance's queue is not its own.
     if (!m_env->isSupportMode.value())
         RelayedMessages::keep(message.from(), payload);
-    m_updater.update(message, takesMainWord() && isMainSender(message.from()));
+    VoidFuture stored = m_updater.update(message, takesMainWord() && isMainSender(message.from()));
+    // Its money writes count once its rows are stored here: a catch-up answer holds them.
+    if (writes >= 0) {
+        stored.then(this, [this, from = message.from(), writes] { heardWrites(from, writes); });
+    }
+}
+
+void MqttSyncDBService::heardWrites(const QString &from, qint64 writes)
+{
+    if (!from.startsWith(m_senderPrefix))
+        return;
+    const QString uuid = from.mid(m_senderPrefix.size());
+    {
+        QMutexLocker lock(&m_heartbeatFilterMutex);
+        qint64 &known = m_heardWrites[uuid];
+        if (known >= writes)
+            return;
+        known = writes;
+    }
+    // Kept in point.db: told back after this terminal's restart too. A later, lower count never
+    // lands over a higher one, whatever order the writes end in.
+    PoolWork::run(QThreadPool::globalInstance(), [key = kHeardWritesPrefix + uuid, writes] {
+        QSqlQuery query(ThreadStorage::instance()->database());
+        query.prepare(QStringLiteral("INSERT INTO config (key, value, updated_at) SELECT ?, ?, ? WHERE NOT EXISTS "
+                                     "(SELECT 1 FROM config WHERE key = ? AND CAST(value AS INTEGER) >= ?)"));
+        query.addBindValue(key);
+        query.addBindValue(QString::number(writes));
+        query.addBindValue(QDateTime::currentSecsSinceEpoch());
+        query.addBindValue(key);
+        query.addBindValue(writes);
+        if (!query.exec())
+            ZT_LOG(QStringLiteral("the money writes heard of a peer are not kept: %1").arg(query.lastError().text()),
+                   "heardWrites", Logger::Warning);
+    });
+}
+
+void MqttSyncDBService::loadHeardWrites()
+{
+    const QFuture<QHash<QString, qint64>> kept = PoolWork::run(QThreadPool::globalInstance(), [] {
+        QHash<QString, qint64> found;
+        QSqlQuery query(ThreadStorage::instance()->database());
+        query.prepare(QStringLiteral("SELECT key, value FROM config WHERE key LIKE ?"));
+        query.addBindValue(kHeardWritesPrefix + QLatin1Char('%'));
+        if (!query.exec())
+            return found;
+        while (query.next())
+            found.insert(query.value(0).toString().mid(kHeardWritesPrefix.size()), query.value(1).toLongLong());
+        return found;
+    });
+    AsyncSQLQuery::applyOnGuiThread(this, kept, [](MqttSyncDBService *self, const QHash<QString, qint64> &found) {
+        QMutexLocker lock(&self->m_heartbeatFilterMutex);
+        for (auto it = found.cbegin(); it != found.cend(); ++it) {
+            qint64 &known = self->m_heardWrites[it.key()];
+            known = std::max(known, it.value());
+        }
+    });
+}
+
+void MqttSyncDBService::setRestoredCopy(RestoredCopy *copy)
+{
+    m_restoredCopy = copy;
+    // Found on a copy: it asks its peers for its rows at once, not at the next heartbeat.
+    connect(copy, &RestoredCopy::catchingUpChanged, this, &MqttSyncDBService::heartbeatTimeout, Qt::QueuedConnection);
+}
+
+void MqttSyncDBService::hearOfSelf(const ProvenMessage &heartbeat)
+{
+    QString self;
+    {
+        QMutexLocker lock(&m_heartbeatFilterMutex);
+        self = m_sharedSenderId;
+    }
+    const QJsonObject &beat = heartbeat.object();
+    const QJsonObject ofSelf = beat.value(kHeardKey).toObject().value(self.mid(m_senderPrefix.size())).toObject();
+    if (m_restoredCopy && ofSelf.contains(kWritesKey))
+        m_restoredCopy->peerHeard(heartbeat.from(), ofSelf.value(kWritesKey).toInteger());
+    if (beat.value(kCatchUpKey).toBool() && heartbeat.from() != self)
+        QMetaObject::invokeMethod(this, [this, from = heartbeat.from()] { answerCatchUp(from); }, Qt::QueuedConnection);
+}
+
+void MqttSyncDBService::answerCatchUp(const QString &requester)
+{
+    if (!isConnected() || m_pointTopic.isEmpty() || m_env->isSupportMode.value() || !requester.startsWith(m_senderPrefix))
+        return;
+    const qint64 now = m_heardClock.elapsed();
+    if (const auto last = m_catchUpsAnswered.constFind(requester);
+        last != m_catchUpsAnswered.cend() && now - *last < catchUpAnswerEveryMs)
+        return;
+    m_catchUpsAnswered.insert(requester, now);
+    const QString terminal = requester.mid(m_senderPrefix.size());
+    qint64 writes = 0;
+    {
+        QMutexLocker lock(&m_heartbeatFilterMutex);
+        writes = m_heardWrites.value(terminal, 0);
+    }
+    // Read on the pool: the receipts it paid or returned here, as this terminal holds them.
+    const QFuture<QList<Sync>> rows = PoolWork::run(QThreadPool::globalInstance(), [terminal] {
+        QList<Sync> found;
+        const QString paid = QStringLiteral("SELECT receipt_uuid FROM receipt_payment WHERE terminal_uuid = :terminal "
+                                            "ORDER BY created_at DESC LIMIT %1")
+                                 .arg(catchUpPaymentsBound);
+        const QList<QPair<QString, QString>> reads{
+            {QStringLiteral("order"), QStringLiteral("SELECT * FROM `order` WHERE uuid IN (SELECT order_uuid FROM receipt "
+                                                     "WHERE uuid IN (%1))")
+                                          .arg(paid)},
+            {QStringLiteral("receipt"), QStringLiteral("SELECT * FROM receipt WHERE uuid IN (%1)").arg(paid)},
+            {QStringLiteral("receipt_item"), QStringLiteral("SELECT * FROM receipt_item WHERE receipt_uuid IN (%1)").arg(paid)},
+            {QStringLiteral("receipt_payment"), QStringLiteral("SELECT * FROM receipt_payment WHERE receipt_uuid IN (%1)")
+                                                    .arg(paid)},
+        };
+        QSqlQuery query(ThreadStorage::instance()->database());
+        for (const auto &[table, sql] : reads) {
+            query.prepare(sql);
+            query.bindValue(QStringLiteral(":terminal"), terminal);
+            if (!query.exec())
+                return QList<Sync>{};
+            while (query.next()) {
+                const QSqlRecord record = query.record();
+                Sync row;
+                row.name = table;
+                // A column it holds no value of stays as the receiver stores it.
+                for (int column = 0; column < record.count(); ++column) {
+                    if (!record.isNull(column))
+                        row.body.insert(record.fieldName(column), QJsonValue::fromVariant(record.value(column)));
+                }
+                row.entity_uuid = row.body.value(QStringLiteral("uuid")).toString();
+                found.append(row);
+            }
+        }
+        return found;
+    });
+    AsyncSQLQuery::applyOnGuiThread(this, rows, [requester, writes](MqttSyncDBService *self, const QList<Sync> &found) {
+        if (!self->isConnected() || self->m_pointTopic.isEmpty())
+            return;
+        const QList<QJsonObject> parts = contents(found, contentBound);
+        ZT_LOG(QStringLiteral("the catch-up of %1 answered: %2 rows in %3 messages, %4 money writes")
+                   .arg(requester)
+                   .arg(found.size())
+                   .arg(parts.size())
+                   .arg(writes),
+               "answerCatchUp", Logger::Info);
+        const QList<QJsonObject> said = parts.isEmpty() ? QList<QJsonObject>{QJsonObject()} : parts;
+        for (qsizetype part = 0; part < said.size(); ++part) {
+            QJsonObject answer{{QStringLiteral("content"), said.at(part)},
+                               {QStringLiteral("from"), self->senderId()},
+                               {kRowsOfKey, requester}};
+            if (part == said.size() - 1) {
+                answer.insert(kLastKey, true);
+                answer.insert(kWritesKey, writes);
+            }
+            self->send(self->m_pointTopic, answer, self->m_qos);
+        }
+    });
+}
+
+void MqttSyncDBService::takeOwnRows(const ProvenMessage &message)
+{
+    if (!m_restoredCopy || !m_restoredCopy->catchingUp())
+        return;
+    const QJsonObject &object = message.object();
+    const bool last = object.value(kLastKey).toBool();
+    const qint64 writes = object.value(kWritesKey).toInteger(0);
+    VoidFuture stored = m_updater.updateOwnRows(message, senderId());
+    stored.then(this, [this, content = object.value(QStringLiteral("content")).toObject(), from = message.from(), last,
+                       writes] {
+        // Its own rows, lost with the copy's change queue: queued again for the back office.
+        QList<OwnRow> rows;
+        for (auto table = content.constBegin(); table != content.constEnd(); ++table) {
+            if (!MqttEntitiesUpdater::tables().contains(table.key()))
+                continue;
+            for (const QJsonValue &row : table.value().toArray()) {
+                const QJsonObject body = row.toObject();
+                rows.append({body.value(QStringLiteral("uuid")).toString(), table.key(), body});
+            }
+        }
+        if (!rows.isEmpty())
+            m_env->syncModel.insert(rows);
+        if (last)
+            m_restoredCopy->rowsBack(from, writes);
+    });
 }
 
 void MqttSyncDBService::hearDeviceChange(const QJsonObject &object)

@@ -24,6 +24,7 @@
 class AppEnv;
 class ContactWatch;
 class LogicService;
+class RestoredCopy;
 
 // The exchange between the terminals of a point over the back office's MQTT
 // broker: local changes leave in debounced batches on the point topic, peers'
@@ -73,6 +74,14 @@ public:
     MqttEntitiesUpdater *updater() { return &m_updater; }
     // Told of every peer terminal heard; called on the broker client's thread too.
     void setContactWatch(ContactWatch *watch) { m_contactWatch.store(watch); }
+    // Told what peers heard of this terminal, asked for its own rows while it runs on a copy, and
+    // handed them; called on the GUI thread before run().
+    void setRestoredCopy(RestoredCopy *copy);
+    // The catch-up of a terminal's own rows a peer answers: the peer's own message rows of that
+    // terminal's receipts it paid or returned, at most this many payments.
+    static constexpr int catchUpPaymentsBound = 2000;
+    // A peer answers one terminal's catch-up at most this often.
+    static constexpr qint64 catchUpAnswerEveryMs = 10000;
 
     // "tr-" and the terminal uuid.
     QString senderId() const;
@@ -190,6 +199,16 @@ private:
     void applyHeardShifts();
     // What takeMessage compares with, copied from the GUI thread's state.
     void shareHeartbeatFilter();
+    // Any thread: what a peer's heartbeat says it heard of this terminal, and whether it asks for its own rows.
+    void hearOfSelf(const ProvenMessage &heartbeat);
+    // GUI thread: the rows this terminal holds of the requester (a sender id), sent to it as change messages.
+    void answerCatchUp(const QString &requester);
+    // GUI thread: the money writes a peer's change message told, once its rows are stored here.
+    void heardWrites(const QString &from, qint64 writes);
+    // GUI thread: those kept in point.db, read once.
+    void loadHeardWrites();
+    // GUI thread: a peer's answer to this terminal's catch-up, taken as its own rows.
+    void takeOwnRows(const ProvenMessage &message);
 
     LogicService *m_logic;
     const QString m_senderPrefix = QStringLiteral("tr-");
@@ -225,6 +244,12 @@ private:
     };
     std::shared_ptr<Road> m_road = std::make_shared<Road>();
     std::atomic<ContactWatch *> m_contactWatch{nullptr};
+    RestoredCopy *m_restoredCopy = nullptr;
+    // The money writes each peer terminal's stored change messages told (under m_heartbeatFilterMutex);
+    // its heartbeat tells them back, and the catch-up answer carries its own.
+    QHash<QString, qint64> m_heardWrites;
+    // When each requester's catch-up was last answered (m_heardClock's time; GUI thread).
+    QHash<QString, qint64> m_catchUpsAnswered;
     std::atomic<bool> m_catchUpQueued{false};
     // Each peer's general shift already handed to the updater: its version and when (under the mutex).
     struct HeardShift

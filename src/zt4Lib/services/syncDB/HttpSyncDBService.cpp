@@ -564,7 +564,7 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
     }
 
     // A copy's last answer is older than what the terminal sent since: every row is asked for.
-    const bool fromStart = m_restored && m_restored->catchingUp();
+    const bool fromStart = m_restored && m_restored->asksFromStart();
     const qint64 after = fromStart ? -interval() / 1000 : windowStart(QDateTime::currentSecsSinceEpoch());
     const QJsonObject answer = m_api->requestSyncDB(body, after, syncTables()).result();
     if (!isSyncAnswer(answer)) {

@@ -21,6 +21,7 @@
 #include "services/paidtwice/PaidTwiceNotice.h"
 #include "flows/ShiftCloseFollower.h"
 #include "services/syncDB/HttpSyncDBService.h"
+#include "support/LineDriven.h"
 
 #include <QGuiApplication>
 #include <QJSEngine>
@@ -28,7 +29,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QTimer>
@@ -36,15 +36,10 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
-void say(const QJsonObject &line)
-{
-    std::printf("%s\n", QJsonDocument(line).toJson(QJsonDocument::Compact).constData());
-    std::fflush(stdout);
-}
+using LineDriven::say;
 
 void answer(const QStringList &texts)
 {
@@ -83,70 +78,56 @@ int main(int argc, char *argv[])
     });
     poll.start(20);
 
-    QByteArray pending;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-        char chunk[4096];
-        const ssize_t read = ::read(STDIN_FILENO, chunk, sizeof(chunk));
-        if (read <= 0) {
-            input.setEnabled(false);
-            app.quit();
-            return;
-        }
-        pending.append(chunk, read);
-        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
-            const QJsonObject command = QJsonDocument::fromJson(pending.left(end)).object();
-            pending.remove(0, end + 1);
-            AppEnv *env = core.env();
-            if (command.contains(QStringLiteral("flow"))) {
-                core.dispatch(command.value(QStringLiteral("flow")).toString(), command.value(QStringLiteral("args")).toObject(),
-                              callback);
-            } else if (command.contains(QStringLiteral("broker"))) {
-                if (command.value(QStringLiteral("broker")).toBool())
-                    core.mqttSyncDBService()->run();
-                else
-                    core.mqttSyncDBService()->stop();
-                answer({});
-            } else if (command.contains(QStringLiteral("exchange"))) {
-                HttpSyncDBService *exchange = core.syncDBService();
-                auto *once = new QMetaObject::Connection;
-                *once = QObject::connect(exchange, &HttpSyncDBService::syncFinished, &app, [once] {
-                    QObject::disconnect(*once);
-                    delete once;
-                    answer({QStringLiteral("true")});
+    const auto input = LineDriven::commands([&](const QJsonObject &command) {
+        AppEnv *env = core.env();
+        if (command.contains(QStringLiteral("flow"))) {
+            core.dispatch(command.value(QStringLiteral("flow")).toString(), command.value(QStringLiteral("args")).toObject(),
+                          callback);
+        } else if (command.contains(QStringLiteral("broker"))) {
+            if (command.value(QStringLiteral("broker")).toBool())
+                core.mqttSyncDBService()->run();
+            else
+                core.mqttSyncDBService()->stop();
+            answer({});
+        } else if (command.contains(QStringLiteral("exchange"))) {
+            HttpSyncDBService *exchange = core.syncDBService();
+            auto *once = new QMetaObject::Connection;
+            *once = QObject::connect(exchange, &HttpSyncDBService::syncFinished, &app, [once] {
+                QObject::disconnect(*once);
+                delete once;
+                answer({QStringLiteral("true")});
+            });
+            // A failed exchange ends too, with the finish the test waits for.
+            exchange->update().onFailed(&app, [](const AppException &e) { std::fprintf(stderr, "exchange: %s\n", qPrintable(e.message())); });
+        } else if (command.contains(QStringLiteral("figures"))) {
+            // The shift page's revenue, then the X report's, as this terminal shows and prints them.
+            const QString shift = command.value(QStringLiteral("figures")).toString();
+            auto *summary = new ReceiptAmountViewModel(env, &app);
+            QObject::connect(summary, &ReceiptAmountViewModel::changed, &app, [summary, shift, env, &app] {
+                const qint64 page = summary->replenishReceiptAmount();
+                summary->deleteLater();
+                auto report = std::make_shared<Printing::XReportDocument>(shift, env);
+                report->init().then(&app, [report, page] {
+                    say({{QStringLiteral("page"), page},
+                         {QStringLiteral("report"), PrintedLines::tableSum(PrintedLines::of(*report), QStringLiteral("ИТОГО ВЫРУЧКА"))}});
                 });
-                // A failed exchange ends too, with the finish the test waits for.
-                exchange->update().onFailed(&app, [](const AppException &e) { std::fprintf(stderr, "exchange: %s\n", qPrintable(e.message())); });
-            } else if (command.contains(QStringLiteral("figures"))) {
-                // The shift page's revenue, then the X report's, as this terminal shows and prints them.
-                const QString shift = command.value(QStringLiteral("figures")).toString();
-                auto *summary = new ReceiptAmountViewModel(env, &app);
-                QObject::connect(summary, &ReceiptAmountViewModel::changed, &app, [summary, shift, env, &app] {
-                    const qint64 page = summary->replenishReceiptAmount();
-                    summary->deleteLater();
-                    auto report = std::make_shared<Printing::XReportDocument>(shift, env);
-                    report->init().then(&app, [report, page] {
-                        say({{QStringLiteral("page"), page},
-                             {QStringLiteral("report"), PrintedLines::tableSum(PrintedLines::of(*report), QStringLiteral("ИТОГО ВЫРУЧКА"))}});
-                    });
-                }, Qt::SingleShotConnection);
-                summary->filterByShift(shift);
-            } else if (command.contains(QStringLiteral("acknowledge"))) {
-                core.paidTwiceNotice()->acknowledge();
-                answer({});
-            } else {
-                say({{QStringLiteral("ready"), core.isReady()},
-                     {QStringLiteral("users"), env->userModel.rowCount()},
-                     {QStringLiteral("domain"), env->domain.value()},
-                     {QStringLiteral("shift"), env->generalShift.value().uuid},
-                     {QStringLiteral("order"), env->order.value().uuid},
-                     {QStringLiteral("notice"), core.paidTwiceNotice()->text()},
-                     {QStringLiteral("noticeIdle"), core.paidTwiceNotice()->idle()},
-                     {QStringLiteral("peers"), core.mqttSyncDBService()->isConnected()},
-                     {QStringLiteral("closing"), !core.shiftCloseFollower()->idle()},
-                     {QStringLiteral("restored"), core.restoredCopy()->catchingUp()},
-                     {QStringLiteral("told"), QJsonArray::fromStringList(told)}});
-            }
+            }, Qt::SingleShotConnection);
+            summary->filterByShift(shift);
+        } else if (command.contains(QStringLiteral("acknowledge"))) {
+            core.paidTwiceNotice()->acknowledge();
+            answer({});
+        } else {
+            say({{QStringLiteral("ready"), core.isReady()},
+                 {QStringLiteral("users"), env->userModel.rowCount()},
+                 {QStringLiteral("domain"), env->domain.value()},
+                 {QStringLiteral("shift"), env->generalShift.value().uuid},
+                 {QStringLiteral("order"), env->order.value().uuid},
+                 {QStringLiteral("notice"), core.paidTwiceNotice()->text()},
+                 {QStringLiteral("noticeIdle"), core.paidTwiceNotice()->idle()},
+                 {QStringLiteral("peers"), core.mqttSyncDBService()->isConnected()},
+                 {QStringLiteral("closing"), !core.shiftCloseFollower()->idle()},
+                 {QStringLiteral("restored"), core.restoredCopy()->catchingUp()},
+                 {QStringLiteral("told"), QJsonArray::fromStringList(told)}});
         }
     });
     const int status = app.exec();
