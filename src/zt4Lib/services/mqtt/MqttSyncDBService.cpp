@@ -437,12 +437,13 @@ bool MqttSyncDBService::takeDeviceChange(const QByteArray &payload)
     if (payload.size() > kDeviceChangeBound)
         return false;
     QJsonObject object = QJsonDocument::fromJson(payload).object();
-    const QString kind = m_devices.kindOf(object.value(QStringLiteral("from")).toString());
-    const QJsonObject content = PointDevices::writable(kind, object.value(QStringLiteral("content")).toObject());
-    if (content.isEmpty())
+    const QString from = object.value(QStringLiteral("from")).toString();
+    const std::optional<DisplayRow> row =
+        PointDevices::displayRow(m_devices.kindOf(from), from, object.value(QStringLiteral("content")).toObject());
+    if (!row)
         return false;
-    object.insert(QStringLiteral("content"), content);
-    QMetaObject::invokeMethod(this, [this, object] { hearDeviceChange(object); }, Qt::QueuedConnection);
+    object.insert(QStringLiteral("content"), QJsonObject{{QStringLiteral("receipt_item"), row->lines()}});
+    QMetaObject::invokeMethod(this, [this, object, row = *row] { hearDeviceChange(object, row); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -832,13 +833,12 @@ void MqttSyncDBService::hearChange(const ProvenMessage &message)
         m_updater.update(message, takesMainWord() && isMainSender(message.from()));
 }
 
-void MqttSyncDBService::hearDeviceChange(const QJsonObject &object)
+void MqttSyncDBService::hearDeviceChange(const QJsonObject &object, const DisplayRow &row)
 {
     ZT_SCOPE("hearDeviceChange");
     // Confirmed as a terminal's is; a display's word keeps nobody in touch.
     confirm(object);
-    m_updater.updateFromDevice(object.value(QStringLiteral("from")).toString(),
-                               object.value(QStringLiteral("content")).toObject());
+    m_updater.updateFromDevice(row);
 }
 
 void MqttSyncDBService::confirm(const QJsonObject &object)
