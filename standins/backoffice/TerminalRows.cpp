@@ -14,8 +14,8 @@ QString deviceKey(const QString &table, const QString &key)
 QString TerminalRows::refusal(const QString &table, const QString &key, const QJsonObject &row,
                               const std::optional<QJsonObject> &stored, const QString &terminal, int terminalUser) const
 {
-    if (TerminalWrites::ownTables().contains(table))
-        return {};
+    if (table == QLatin1String("config") || TerminalWrites::backOfficeTables().contains(table))
+        return QStringLiteral("the back office's row: a terminal never writes it");
     if (table == TerminalWrites::menuTable) {
         if (!stored)
             return QStringLiteral("a terminal makes no dish");
@@ -34,7 +34,7 @@ QString TerminalRows::refusal(const QString &table, const QString &key, const QJ
             return QStringLiteral("a device the back office or another terminal set up");
         return {};
     }
-    return QStringLiteral("the back office's row: a terminal never writes it");
+    return {};
 }
 
 void TerminalRows::written(const QString &table, const QString &key, bool wasStored, const QString &terminal)

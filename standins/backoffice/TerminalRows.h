@@ -6,10 +6,10 @@
 
 #include <optional>
 
-// Which rows of a terminal's exchange the back office writes. It owns the point's tables: a
-// terminal writes only what a terminal makes (TerminalWrites: its sales, shifts, cash, guests,
-// kegs and taps; of a dish its stop-list and favourite marks; of `config` its own key row, taken
-// apart by TerminalKeyBinding). A device row is the terminal's when it brought it first, of its
+// Which rows of a terminal's exchange the back office writes. It owns the point's reference
+// tables and config: a terminal writes only what a terminal makes (TerminalWrites: its sales,
+// shifts, cash, guests, kegs and taps, its registers' journal; of a dish its stop-list and
+// favourite marks; of `config` its own key row, taken apart by TerminalKeyBinding). A device row is the terminal's when it brought it first, of its
 // own terminal user or shared: a register or card terminal the back office set up stays as set.
 // Any other row is refused and reported; a config row a terminal sent is never stored, so never
 // handed on to the point's other terminals.

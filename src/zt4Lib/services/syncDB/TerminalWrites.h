@@ -6,26 +6,28 @@
 #include <QString>
 #include <QStringList>
 
-// What a terminal writes of the point's synchronised tables, and so what its
-// change queue holds and its exchange sends: its sales, shifts, cash, guests,
-// kegs and taps, the devices it is set up with, a dish's stop-list and
-// favourite marks, and of `config` its own key row alone. The rest (the
-// point's config, users and PINs, menu and prices, legal entities, payment
-// types, …) is the back office's: no terminal queues or sends a row of it.
+// What a terminal writes of the point's tables, and so what its change queue
+// holds and its exchange sends: its sales, shifts, cash, guests, kegs and taps,
+// its registers' journal, the devices it is set up with, a dish's stop-list and
+// favourite marks, and of `config` its own key row alone. The point's reference
+// tables (users and PINs, menu categories and stock, prices' recipes, legal
+// entities, payment types, halls, …) and the rest of `config` are the back
+// office's: no terminal queues or sends a row of them.
 // Header only: the back-office stand-in judges a terminal's exchange by it.
 namespace TerminalWrites {
 
-// The tables whose rows a terminal makes and changes whole.
-inline const QStringList &ownTables()
+// The tables the back office alone writes; the terminals take them as it sends them.
+inline const QStringList &backOfficeTables()
 {
     static const QStringList tables{
-        QStringLiteral("order"),          QStringLiteral("receipt"),
-        QStringLiteral("receipt_item"),   QStringLiteral("receipt_item_recipe_change"),
-        QStringLiteral("receipt_payment"), QStringLiteral("receipt_fiscal"),
-        QStringLiteral("shift"),          QStringLiteral("shift_amount"),
-        QStringLiteral("shift_transaction"), QStringLiteral("client"),
-        QStringLiteral("keg"),            QStringLiteral("keg_action"),
-        QStringLiteral("tap"),
+        QStringLiteral("barcode"),        QStringLiteral("department"),        QStringLiteral("discount"),
+        QStringLiteral("discount_step"),  QStringLiteral("finance_category"),  QStringLiteral("hall"),
+        QStringLiteral("kkt_payment_object"), QStringLiteral("legal_entity"),  QStringLiteral("menu_category"),
+        QStringLiteral("nomenclature"),   QStringLiteral("order_status"),      QStringLiteral("payment_type"),
+        QStringLiteral("promo_image"),    QStringLiteral("recipe"),            QStringLiteral("recipe_change"),
+        QStringLiteral("recipe_change_group"), QStringLiteral("recipe_change_group_rule"),
+        QStringLiteral("recipe_change_to"), QStringLiteral("recipe_change_to_size"), QStringLiteral("recipe_item"),
+        QStringLiteral("recipe_size"),    QStringLiteral("table"),             QStringLiteral("user_general"),
     };
     return tables;
 }
@@ -60,7 +62,7 @@ inline bool sends(const QString &table, const QJsonObject &body)
 {
     if (table == QLatin1String("config"))
         return body.value(QLatin1String("key")).toString() == KeyRows::ownKey;
-    return table == menuTable || ownTables().contains(table) || deviceTables().contains(table);
+    return !backOfficeTables().contains(table);
 }
 
 } // namespace TerminalWrites
