@@ -520,7 +520,11 @@ void MqttSyncDBService::hearGeneralShift(const ProvenMessage &heartbeat)
     const QString &from = heartbeat.from();
     const QString uuid = shift.value(QStringLiteral("uuid")).toString();
     const qint64 updatedAt = shift.value(QStringLiteral("updated_at")).toInteger();
-    if (uuid.isEmpty() || shift.value(QStringLiteral("type")).toString() != Shift::GENERAL_TYPE)
+    const bool general = !uuid.isEmpty() && shift.value(QStringLiteral("type")).toString() == Shift::GENERAL_TYPE;
+    // Who holds the point's shift, whether or not its row may be written here.
+    if (ContactWatch *watch = m_contactWatch.load())
+        watch->heardGeneralShift(from, general ? uuid : QString());
+    if (!general)
         return;
     // Judged here first, on whichever thread: a shift stamped ahead of the clock costs the GUI nothing.
     if (const QString refused = HeardShiftJudge::implausibleTimes(shift, QDateTime::currentSecsSinceEpoch());
