@@ -1,4 +1,5 @@
 #include "DemoPoint.h"
+#include "support/BackofficeProgram.h"
 #include "support/BuildPaths.h"
 
 #include <QFile>
@@ -6,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -83,10 +83,9 @@ private Q_SLOTS:
             backoffice.waitForFinished();
         });
         QByteArray printed;
-        const QRegularExpression listening(QStringLiteral("on 127\\.0\\.0\\.1:(\\d+)"));
-        QTRY_VERIFY_WITH_TIMEOUT(listening.match(QString::fromUtf8(printed += backoffice.readAllStandardOutput())).hasMatch(),
-                                 30000);
-        m_base = QStringLiteral("http://127.0.0.1:") + listening.match(QString::fromUtf8(printed)).captured(1);
+        const QString port = TestSupport::backofficeListening(backoffice, &printed);
+        QVERIFY(!port.isEmpty());
+        m_base = QStringLiteral("http://127.0.0.1:") + port;
 
         const QString hall = token(QStringLiteral("secret-of-the-hall"));
         const QString bar = token(QStringLiteral("secret-of-the-bar"));
