@@ -3,6 +3,7 @@
 #include "DemoPoint.h"
 #include "PaidReceiptGuard.h"
 #include "TerminalKeyBinding.h"
+#include "TerminalRows.h"
 #include "services/api/TerminalFingerprint.h"
 
 #include <QDateTime>
@@ -596,9 +597,20 @@ void BackofficeStandin::write(const QJsonObject &body, qint64 time, const QStrin
         const QString &table = it.key();
         for (const QJsonValue &value : it.value().toArray()) {
             const QJsonObject row = value.toObject();
+            const QString key = BackofficeStore::keyOf(row);
+            const std::optional<QJsonObject> before = m_store.row(table, key);
+            // The point's own rows are the back office's: the sender hears them back as they are.
+            if (const QString foreign = m_terminalRows.refusal(table, key, row, before, terminal, terminalUserOf(terminal));
+                !foreign.isEmpty()) {
+                m_refusals << StandinRefusal{table, key, foreign};
+                Q_EMIT rowRefused(m_refusals.last());
+                if (table != QLatin1String("config"))
+                    m_store.touch(table, key, time);
+                continue;
+            }
+            m_terminalRows.written(table, key, before.has_value(), terminal);
             QString why;
             const PaidReceiptGuard::Verdict verdict = guard.judge(table, row, &why);
-            const QString key = BackofficeStore::keyOf(row);
             if (table == kLines && verdict != PaidReceiptGuard::Verdict::Refuse && !terminal.isEmpty()
                 && !m_store.row(table, key))
                 m_lineWriters.insert(key, terminal);
@@ -653,6 +665,15 @@ QString BackofficeStandin::pointNamingMain(const QString &point) const
 {
     const QJsonObject record = DemoPoint::pointRecordNaming(QJsonDocument::fromJson(point.toUtf8()).object(), m_mainTerminal);
     return QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact));
+}
+
+int BackofficeStandin::terminalUserOf(const QString &terminalUuid) const
+{
+    const auto own = m_terminalRecords.constFind(terminalUuid);
+    if (own != m_terminalRecords.cend())
+        return own->value("user_id").toInt();
+    const std::optional<QJsonObject> stored = m_store.row(QStringLiteral("config"), QStringLiteral("key:terminal"));
+    return stored ? QJsonDocument::fromJson(stored->value("value").toString().toUtf8()).object().value("user_id").toInt() : 0;
 }
 
 bool BackofficeStandin::isMaster(const QString &terminalUuid) const

@@ -4,6 +4,7 @@
 #include "DemoPoint.h"
 #include "RelayedMessageCheck.h"
 #include "StandinHttpServer.h"
+#include "TerminalRows.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -226,7 +227,8 @@ public:
     QJsonArray logRows() const { return m_logRows; }
     QList<StandinUpload> uploads() const { return m_uploads; }
     int syncOffCount() const { return m_syncOffs; }
-    // The rows the exchange kept out (changes of receipts held as paid, a second key for a terminal),
+    // The rows the exchange kept out (changes of receipts held as paid, a second key for a terminal,
+    // the back office's own rows a terminal sent),
     // in arrival order.
     QList<StandinRefusal> refusals() const { return m_refusals; }
 
@@ -237,6 +239,8 @@ public:
 
 Q_SIGNALS:
     void requestReceived(const StandinRequest &request);
+    // A row of the back office's own that a terminal's exchange sent was kept out.
+    void rowRefused(const StandinRefusal &refusal);
 
 private:
     struct Fixed
@@ -288,6 +292,8 @@ private:
     // The stored row of config "terminal" goes to each terminal as its own record.
     // Whether the terminal's record, its own or the stored one, makes it the point's master.
     bool isMaster(const QString &terminalUuid) const;
+    // The terminal user of the terminal's record, its own or the stored one; 0 when none.
+    int terminalUserOf(const QString &terminalUuid) const;
     // The "point" row's value naming the point's main terminal.
     QString pointNamingMain(const QString &point) const;
     QJsonObject syncAnswer(const QStringList &tables, qint64 after, qint64 time,
@@ -349,6 +355,8 @@ private:
     int m_syncOffs = 0;
     QList<StandinRefusal> m_refusals;
     RelayedMessageCheck m_relayed;
+    // Which of a terminal's rows are its to write.
+    TerminalRows m_terminalRows;
     // The terminal whose request first brought each line ("uuid:…").
     QHash<QString, QString> m_lineWriters;
 };

@@ -173,6 +173,9 @@ int main(int argc, char *argv[])
     QObject::connect(&backoffice, &BackofficeStandin::requestReceived, [](const StandinRequest &request) {
         QTextStream(stdout) << request.method << ' ' << request.path << Qt::endl;
     });
+    QObject::connect(&backoffice, &BackofficeStandin::rowRefused, [](const StandinRefusal &refusal) {
+        QTextStream(stdout) << "refused " << refusal.table << ' ' << refusal.key << ": " << refusal.reason << Qt::endl;
+    });
     if (!backoffice.listen(quint16(port))) {
         QTextStream(stderr) << "zt4BackofficeSim: cannot listen on 127.0.0.1:" << port << '\n';
         return 1;

@@ -2,6 +2,7 @@
 #include "DemoPoint.h"
 #include "env/configs/CommonConfig.h"
 #include "records/PinDigest.h"
+#include "support/BackofficeProgram.h"
 #include "support/BuildPaths.h"
 #include "support/TerminalEnvironment.h"
 
@@ -127,10 +128,8 @@ private Q_SLOTS:
             backoffice.waitForFinished();
         });
         QByteArray printed;
-        const QRegularExpression listening(QStringLiteral("on 127\\.0\\.0\\.1:(\\d+)"));
-        QTRY_VERIFY_WITH_TIMEOUT(listening.match(QString::fromUtf8(printed += backoffice.readAllStandardOutput())).hasMatch(),
-                                 30000);
-        const QString port = listening.match(QString::fromUtf8(printed)).captured(1);
+        const QString port = TestSupport::backofficeListening(backoffice, &printed);
+        QVERIFY(!port.isEmpty());
 
         QProcess terminal;
         QProcessEnvironment terminalEnv = TestSupport::terminalEnvironment(home.path());

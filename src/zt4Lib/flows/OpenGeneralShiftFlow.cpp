@@ -6,6 +6,7 @@
 #include "core/exceptions/TextException.h"
 #include "db/SqlTransaction.h"
 #include "env/AppEnv.h"
+#include "services/contact/ContactWatch.h"
 #include "services/kkt/AbstractService.h"
 #include "services/kkt/base/OpenShiftTask.h"
 #include "services/kkt/base/SyncDataTimeTask.h"
@@ -17,6 +18,7 @@
 
 OpenGeneralShiftFlow::OpenGeneralShiftFlow(AppEnv *env, const AppServices &services, const QJsonObject &args)
     : IFlow(env, services, args, QStringLiteral("open_general_shift_flow")),
+      m_contactWatch(services.contactWatch),
       m_shiftModel(&env->shiftModel),
       m_amountModel(&env->shiftAmountModel),
       m_userId(fromArgs(QStringLiteral("user_id"), env->user.value().id).toInt()),
@@ -43,6 +45,12 @@ FlowResult OpenGeneralShiftFlow::work()
         throw TextException(QObject::tr("Пользователь не найден!"), QString());
     if (m_isFiscal && kktService->kktCount() == 0)
         throw TextException(QObject::tr("Не удалось открыть смену"), QObject::tr("Ккт не найдены"));
+    // No terminal's word holds a general shift where no main terminal is named: one heard held
+    // elsewhere is not stored here until the back office carries it, and a second stays unopened.
+    if (env->pointConfig.value().main_terminal_uuid.isEmpty() && m_contactWatch && m_contactWatch->peerHoldsGeneralShift()
+        && logicService->shift(QString()).openGenerals(m_openDate - ShiftFlowWork::kGeneralShiftSeconds).result().isEmpty())
+        throw TextException(QObject::tr("Невозможно открыть смену!"),
+                            QObject::tr("Общая смена открыта на другом терминале точки"));
 
     Shift shift;
     shift.set_uuid(m_uuid);

@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 
+class ContactWatch;
 class ShiftAmountModel;
 class ShiftModel;
 
@@ -12,6 +13,8 @@ class ShiftModel;
 // opening is fiscal, then in the shift table with its opening cash, and makes
 // it the environment's general shift. A general shift of the point already
 // open is joined instead: the registers open their shifts, nothing is written.
+// Where no main terminal is named, none is opened while another terminal was
+// heard holding one that is not stored here: the back office carries it.
 class OpenGeneralShiftFlow : public IFlow
 {
 public:
@@ -22,6 +25,7 @@ private:
     FlowResult work();
     FlowResult join(const Shift &open);
 
+    ContactWatch *m_contactWatch;
     ShiftModel *m_shiftModel;
     ShiftAmountModel *m_amountModel;
     int m_userId;

@@ -9,6 +9,7 @@
 #include "records/SyncEntity.h"
 #include "records/SyncEntityV2.h"
 #include "repositories/SyncRepo.h"
+#include "services/syncDB/TerminalWrites.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -328,8 +329,18 @@ VoidFuture SyncModel::queue(const QString &entityUuid, const QString &table, con
     return queueAll({Change{entityUuid, table, body}}, announce);
 }
 
-VoidFuture SyncModel::queueAll(const QList<Change> &changes, bool announce)
+VoidFuture SyncModel::queueAll(const QList<Change> &allChanges, bool announce)
 {
+    // The back office's own rows are never a terminal's change: none is queued, whoever asks.
+    QList<Change> changes;
+    changes.reserve(allChanges.size());
+    for (const Change &change : allChanges) {
+        if (TerminalWrites::sends(change.table, change.body))
+            changes.append(change);
+        else
+            ZT_LOG(QStringLiteral("not queued: a row of table %1 is the back office's").arg(change.table), "queue",
+                   Logger::Warning);
+    }
     if (m_readOnly || changes.isEmpty())
         return QtFuture::makeReadyFuture();
     const quint64 updatedBy = m_userId;

@@ -5,6 +5,8 @@
 #include "services/mqtt/MessageProof.h"
 #include "services/mqtt/TerminalKey.h"
 
+#include <algorithm>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -189,10 +191,10 @@ private Q_SLOTS:
             << QStringList{"keg"} << now - 10 << QJsonObject{{"keg", QJsonArray{kegNow}}}
             << QJsonObject{{"keg", QJsonArray{kegNow}}};
         QTest::newRow("id is the key without uuid")
-            << QJsonArray{at("menu", 10, {{"id", 5}, {"name", "Борщ"}, {"price", 100}})}
-            << QJsonObject{{"menu", QJsonArray{QJsonObject{{"id", 5}, {"price", 200}}}}} << QStringList{"menu"}
-            << qint64(100) << QJsonObject{{"menu", QJsonArray{QJsonObject{{"id", 5}, {"name", "Борщ"}, {"price", 200}}}}}
-            << QJsonObject{{"menu", QJsonArray{QJsonObject{{"id", 5}, {"name", "Борщ"}, {"price", 200}}}}};
+            << QJsonArray{at("tap", 10, {{"id", 5}, {"name", "Кран 1"}, {"keg_uuid", "k1"}})}
+            << QJsonObject{{"tap", QJsonArray{QJsonObject{{"id", 5}, {"keg_uuid", "k2"}}}}} << QStringList{"tap"}
+            << qint64(100) << QJsonObject{{"tap", QJsonArray{QJsonObject{{"id", 5}, {"name", "Кран 1"}, {"keg_uuid", "k2"}}}}}
+            << QJsonObject{{"tap", QJsonArray{QJsonObject{{"id", 5}, {"name", "Кран 1"}, {"keg_uuid", "k2"}}}}};
         QTest::newRow("uuid decides before id")
             << QJsonArray{at("client", 10, {{"uuid", "u1"}, {"id", 1}, {"name", "A"}})}
             << QJsonObject{{"client", QJsonArray{QJsonObject{{"uuid", "u2"}, {"id", 1}, {"name", "B"}}}}}
@@ -1373,6 +1375,99 @@ private Q_SLOTS:
     // Each terminal of the demo point gets its own terminal record in the exchange, also after its
     // token was refreshed: the bar's second terminal its own back-office user, so that the devices it
     // adds are its own, and not the master; any other terminal the point's first, its master.
+    // The point's rows are the back office's: whichever of them a terminal sends (the broker's or
+    // the relay's host, the exchange period, a terminal record, the time zone, a PIN, a price, a
+    // register's address, a tax number, a payment type, a card terminal, a dish it made up) is
+    // refused and reported, stays as the back office holds it, and reaches no other terminal.
+    void aTerminalNeverWritesThePointsRows_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QJsonValue>("forged");
+        const auto configValue = [](const QJsonObject &value) {
+            return QJsonValue(QString::fromUtf8(QJsonDocument(value).toJson(QJsonDocument::Compact)));
+        };
+        const QJsonObject broker{{"enabled", true}, {"host", "198.51.100.7"}, {"port", 1883}, {"login", "demo"}, {"password", "demo"}};
+        QTest::newRow("broker host") << "config" << "key:mqtt-config" << "value" << configValue(broker);
+        QTest::newRow("relay host") << "config" << "key:remote-control-config" << "value"
+                                    << configValue({{"enabled", true}, {"host", "http://198.51.100.7"}, {"token", "t"}});
+        QTest::newRow("exchange period") << "config" << "key:sync-config" << "value"
+                                         << configValue({{"enabled", true}, {"http_sync_ms", 1}, {"rows_to_sent", 1}});
+        QTest::newRow("terminal record") << "config" << "key:terminal" << "value"
+                                         << configValue({{"user_id", 101}, {"name", "Бар"}, {"is_master", true}});
+        QTest::newRow("time zone") << "config" << "key:point" << "value"
+                                   << configValue({{"id", 1}, {"timezone", "Pacific/Kiritimati"}});
+        QTest::newRow("administrator's PIN") << "user_general" << "id:1" << "pin" << QJsonValue("0000");
+        QTest::newRow("a dish's price") << "menu" << QString() << "price" << QJsonValue(1);
+        QTest::newRow("a dish made up") << "menu" << "id:9999" << "price" << QJsonValue(1);
+        QTest::newRow("a register's address") << "kkt" << QString() << "data" << QJsonValue("{\"address\":\"http://198.51.100.7\"}");
+        QTest::newRow("the seller's tax number") << "legal_entity" << QString() << "inn" << QJsonValue("0000000000");
+        QTest::newRow("a payment type") << "payment_type" << "id:1" << "is_fiscal" << QJsonValue(0);
+        QTest::newRow("a card terminal") << "acquiring" << QString() << "data" << QJsonValue("{\"ip\":\"198.51.100.7\"}");
+        QTest::newRow("a hall") << "hall" << "id:1" << "name" << QJsonValue("Чужой зал");
+    }
+    void aTerminalNeverWritesThePointsRows()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(QString, column);
+        QFETCH(QJsonValue, forged);
+        server->seedDemoPoint();
+        DemoPoint::seedCardTerminals(server->store(), server->now(), 18888);
+        if (key.isEmpty())
+            key = BackofficeStore::keyOf(server->store().rows(table).first().toObject());
+        const std::optional<QJsonObject> before = server->store().row(table, key);
+        const QString bar = tokenOf(DemoPoint::secondTerminalUuid);
+        const qint64 asked = post(BackofficeStandin::syncDbPath, "{}", bar, window({table}, -1)).json().value("timestamp").toInteger();
+        ++clock->seconds;
+
+        QJsonObject row{{key.section(u':', 0, 0), key.section(u':', 1)}, {column, forged}, {"updated_at", clock->seconds}};
+        if (key.startsWith(QLatin1String("id:")))
+            row.insert("id", key.section(u':', 1).toInt());
+        const Reply sent = post(BackofficeStandin::syncDbPath, compact({{table, QJsonArray{row}}}), takeToken(), window({table}, asked));
+        QCOMPARE(sent.error, QNetworkReply::NoError);
+        QVERIFY(std::any_of(server->refusals().cbegin(), server->refusals().cend(),
+                            [&](const StandinRefusal &refusal) { return refusal.table == table && refusal.key == key; }));
+        QCOMPARE(server->store().row(table, key), before);
+        // The sender hears the back office's row again, the other terminal hears nothing new of it.
+        for (const QString &token : {takeToken(), bar}) {
+            const QJsonObject answer = post(BackofficeStandin::syncDbPath, "{}", token, window({table}, asked)).json();
+            for (const QJsonValue &heard : answer.value("tables").toObject().value(table).toArray())
+                QVERIFY2(heard.toObject().value(column) != forged, qPrintable(table));
+        }
+    }
+
+    // What a terminal makes it writes: a dish's stop-list mark (its other columns as held), a
+    // device of its own user, then a change of that device; another terminal's change of it is refused.
+    void aTerminalWritesItsOwnRows()
+    {
+        server->seedDemoPoint();
+        const QString hall = takeToken();
+        const QString dishKey = BackofficeStore::keyOf(server->store().rows("menu").first().toObject());
+        QJsonObject dish = server->store().row("menu", dishKey).value();
+        dish.insert("is_stopped", true);
+        dish.insert("stopped_comment", "Закончился");
+        dish.insert("updated_at", clock->seconds + 1);
+        const QJsonObject printer{{"uuid", "p1"}, {"terminal_user_id", 100}, {"name", "Кухня"}, {"data", "{}"}};
+        QJsonObject moved = printer;
+        moved.insert("name", "Кухня 2");
+        QCOMPARE(post(BackofficeStandin::syncDbPath, compact({{"menu", QJsonArray{dish}}, {"printer", QJsonArray{printer}}}), hall,
+                      window({}, 0)).error,
+                 QNetworkReply::NoError);
+        QCOMPARE(post(BackofficeStandin::syncDbPath, compact({{"printer", QJsonArray{moved}}}), hall, window({}, 0)).error,
+                 QNetworkReply::NoError);
+        QVERIFY(server->refusals().isEmpty());
+        QCOMPARE(server->store().row("menu", dishKey)->value("is_stopped"), QJsonValue(true));
+        QCOMPARE(server->store().row("printer", "uuid:p1")->value("name"), QJsonValue("Кухня 2"));
+
+        const QString bar = tokenOf(DemoPoint::secondTerminalUuid);
+        QCOMPARE(post(BackofficeStandin::syncDbPath, compact({{"printer", QJsonArray{printer}}}), bar, window({}, 0)).error,
+                 QNetworkReply::NoError);
+        QCOMPARE(server->refusals().size(), 1);
+        QCOMPARE(server->store().row("printer", "uuid:p1")->value("name"), QJsonValue("Кухня 2"));
+    }
+
     void demoPointAnswersEachTerminalWithItsOwnRecord_data()
     {
         QTest::addColumn<QString>("terminal");

@@ -271,6 +271,10 @@ private Q_SLOTS:
         PointBroker::join(*m_core->env(), peers, m_broker);
         PointKeys::Peer hallKey(QStringLiteral("bbbb"));
         QVERIFY(PointKeys::meet(*m_core->env(), peers, m_office, hallKey));
+        // The hall is the point's main terminal, as the back office names it: its close is the point's.
+        PointConfig point = m_core->env()->pointConfig.value();
+        point.main_terminal_uuid = QStringLiteral("bbbb");
+        m_core->env()->pointConfig.set(point);
         MqttClient hall;
         QVERIFY(PointBroker::connectPeer(hall, m_broker));
         QVERIFY(QTest::qWaitFor([&] { return peers->isConnected(); }, 30000));

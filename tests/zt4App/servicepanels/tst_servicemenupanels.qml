@@ -172,7 +172,10 @@ Item {
 
         // The switches show what the page binds until the user touches them.
         function test_settingsShowBoundValues() {
-            const widget = make(_settingsComponent, { ignoreSslErros: true, useHttps: false, lvlPushLog: 1 })
+            const widget = make(_settingsComponent, { ignoreSslErros: true, useHttps: false, lvlPushLog: 1,
+                                                      brokerHost: "127.0.0.1:18830", relayHost: "" })
+            compare(findChild(widget, "secretmenu.host.broker").text, "127.0.0.1:18830")
+            compare(findChild(widget, "secretmenu.host.relay").text, "не задан")
             compare(findChild(widget, "secretmenu.switch.ignoreSslError").checked, true)
             compare(findChild(widget, "secretmenu.switch.useHttps").checked, false)
             compare(findChild(widget, "secretmenu.lvlPushLog").currentText, "Info")

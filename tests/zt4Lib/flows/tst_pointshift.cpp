@@ -1,5 +1,6 @@
 #include "db/ThreadStorage.h"
 #include "services/businessaccess/BusinessAccessService.h"
+#include "services/contact/ContactWatch.h"
 #include "services/mqtt/MqttClient.h"
 #include "services/mqtt/MqttSyncDBService.h"
 #include "services/printing/documents/XReportDocument.h"
@@ -381,7 +382,16 @@ private Q_SLOTS:
         QVERIFY(questions.isEmpty());
         QVERIFY(newOrder().allowed);
 
-        // Said by the other terminal itself, it ends the shift here as a peer's close does.
+        // Said by the other terminal itself, not the point's main one, it closes nothing either.
+        m_peer->publish(PointBroker::kPointTopic, m_hall->seal(close), 1);
+        m_peer->publish(heartbeat, QJsonDocument(QJsonObject{{"uuid", "kds-3"}, {"type", "kitchen"}}).toJson(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(listed(QStringLiteral("kds-3")), 30000);
+        TestSupport::settlePoolWork();
+        QVERIFY(env().generalShift.value().isOpened());
+        QVERIFY(questions.isEmpty());
+
+        // Said by the point's main terminal, it ends the shift here.
+        nameMain(QStringLiteral("bbbb"));
         QVERIFY(PointBroker::publishUntil(*m_peer, m_hall->seal(close), [&] { return !env().generalShift.value().isOpened(); }));
         QTRY_COMPARE_WITH_TIMEOUT(questions.size(), 1, 30000);
         QVERIFY2(questions.first().startsWith(QStringLiteral("Общая смена №%1 закрыта на другом терминале, а смена "
@@ -431,6 +441,29 @@ private Q_SLOTS:
     // name the main one, whatever its heartbeat says of itself, the main one's word stamped two
     // days ahead, and a heartbeat claiming to be the main one's without its seal or under another
     // key. Nothing is written, and the bar holds no shift.
+    // A back office that names no main terminal: no terminal's word holds a general shift, and
+    // the bar, cut off the back office, opens no second one while it hears the hall holding one.
+    void noSecondGeneralShiftWhereNoMainTerminalIsNamed()
+    {
+        QJsonObject heartbeat;
+        QJsonObject change;
+        hallOpensThenBar(&heartbeat, &change);
+        if (QTest::currentTestFailed())
+            return;
+        nameMain(QString());
+        // The office of that protocol gives each terminal's record the master's mark.
+        TermianlConfig config = env().terminalConfig.value();
+        config.is_master = true;
+        env().terminalConfig.set(config);
+        ContactWatch *watch = core().services().contactWatch;
+        QVERIFY(watch);
+        QVERIFY(hear(heartbeat, [watch] { return watch->peerHoldsGeneralShift(); }));
+        const QStringList refused = openShift();
+        QVERIFY2(refused.contains(QStringLiteral("Общая смена открыта на другом терминале точки")), qPrintable(refused.join(u'|')));
+        QCOMPARE(generalShifts(), 0);
+        QVERIFY(!env().generalShift.value().isOpened());
+    }
+
     void theBarHoldsNoShiftOnAnotherWord_data()
     {
         QTest::addColumn<QString>("word");

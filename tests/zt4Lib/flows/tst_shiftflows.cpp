@@ -772,16 +772,16 @@ private Q_SLOTS:
         const QString closed = "Общая смена №5 закрыта на другом терминале: смены касс этого терминала закрыты";
         const QString byHand = "Общая смена №5 закрыта на другом терминале. Снимите Z-отчёт на кассе: ";
         const QStringList both{"kkt-1 CloseShift", "kkt-2 CloseShift"};
-        QTest::newRow("a peer's close, the cashier closes") << "peer,yes" << true << false << true << both << QStringList{closed};
-        QTest::newRow("a peer's close, the cashier declines")
+        QTest::newRow("the main terminal's close, the cashier closes") << "peer,yes" << true << false << true << both << QStringList{closed};
+        QTest::newRow("the main terminal's close, the cashier declines")
             << "peer,no" << true << false << true << QStringList() << QStringList{byHand + "ККТ 1, ККТ 2"};
-        QTest::newRow("a peer's close, then the back office's")
+        QTest::newRow("the main terminal's close, then the back office's")
             << "peer,office" << true << false << true << both << QStringList{closed};
         QTest::newRow("the back office's close") << "office" << true << false << false << both << QStringList{closed};
         QTest::newRow("the back office's close, the second register cannot be reached")
             << "office" << true << true << false << both
             << QStringList{byHand + "ККТ 2: ККТ не смог выполнить задание \n Код ошибки: -3 \nККТ не подключен"};
-        QTest::newRow("a peer's close without the registers") << "peer" << false << false << false << QStringList() << QStringList();
+        QTest::newRow("the main terminal's close without the registers") << "peer" << false << false << false << QStringList() << QStringList();
         QTest::newRow("the back office's close without the registers")
             << "office" << false << false << false << QStringList() << QStringList();
     }
@@ -825,8 +825,9 @@ private Q_SLOTS:
             Q_EMIT core().syncDBService()->generalShiftCloseCarried(shift);
         };
         if (steps.first() == "peer") {
+            // The point's main terminal: no other terminal's word closes the general shift.
             QVERIFY(TestSupport::waitFor(core().mqttSyncDBService()->updater()->update(
-                PointKeys::proven(QStringLiteral("bbbb"), {{"shift", QJsonArray{close}}})), 30000));
+                PointKeys::proven(QStringLiteral("bbbb"), {{"shift", QJsonArray{close}}}), true), 30000));
             QTRY_VERIFY(!env().generalShift.value().isOpened());
         } else {
             carried();

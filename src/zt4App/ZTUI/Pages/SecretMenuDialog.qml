@@ -291,6 +291,8 @@ Dialog {
             isFullscreen: appCore.qmlEnv.isFullscreen
             useVirtualKeyboard: appCore.qmlEnv.useVirtualKeyboard
             useMockMode: appCore.qmlEnv.useMock
+            brokerHost: appCore.secretmenuPage.brokerHost
+            relayHost: appCore.secretmenuPage.relayHost
             // Only the touched keys; a failure keeps the menu open with what was chosen.
             onSaveClicked: function (values) {
                 appCore.dispatch("secret_menu", values, function (error, description) {

@@ -15,6 +15,9 @@ Column {
     property bool isFullscreen: false
     property bool useVirtualKeyboard: false
     property bool useMockMode: false
+    // Where the point's broker and remote-support relay are, as the back office set them: shown, never edited.
+    property string brokerHost: ""
+    property string relayHost: ""
 
     signal saveClicked(var values)
     signal pingClicked(var next)
@@ -32,6 +35,41 @@ Column {
 
         property string pingText: ""
         property color pingColor: Theme.colorGreen
+    }
+
+    component HostRow: Item {
+        id: _hostRow
+
+        required property string title
+        required property string host
+        property string name: ""
+
+        width: _rows.width
+        height: DpiSettings.scaling(32)
+
+        Text {
+            width: DpiSettings.scaling(150)
+            height: parent.height
+            verticalAlignment: Text.AlignVCenter
+            font.pixelSize: DpiSettings.fontScaling(14)
+            color: Theme.colorTextPrimary
+            textFormat: Text.PlainText
+            text: _hostRow.title
+        }
+
+        Text {
+            objectName: "secretmenu.host." + _hostRow.name
+            anchors.right: parent.right
+            width: parent.width - DpiSettings.scaling(166)
+            height: parent.height
+            horizontalAlignment: Text.AlignRight
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideMiddle
+            font.pixelSize: DpiSettings.fontScaling(14)
+            color: Theme.colorTextSecondary
+            textFormat: Text.PlainText
+            text: _hostRow.host.length > 0 ? _hostRow.host : qsTr("не задан")
+        }
     }
 
     component SwitchRow: Item {
@@ -147,6 +185,18 @@ Column {
                 title: qsTr("Включить режим mock")
                 key: "useMockMode"
                 value: _widget.useMockMode
+            }
+
+            HostRow {
+                title: qsTr("Брокер")
+                name: "broker"
+                host: _widget.brokerHost
+            }
+
+            HostRow {
+                title: qsTr("Сервер поддержки")
+                name: "relay"
+                host: _widget.relayHost
             }
 
             Row {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMetaObject>
+#include <QMutexLocker>
 #include <QPointer>
 #include <QPromise>
 
@@ -100,6 +101,29 @@ void ContactWatch::heartbeat()
     // Out of touch, only rows bring the terminal back.
     if (!m_told.load())
         m_lastHeard.store(now());
+}
+
+void ContactWatch::heardGeneralShift(const QString &sender, const QString &shiftUuid)
+{
+    if (sender.isEmpty())
+        return;
+    QMutexLocker lock(&m_shiftsMutex);
+    if (shiftUuid.isEmpty()) {
+        m_heldShifts.remove(sender);
+        return;
+    }
+    // Only proven senders speak here, a point's few terminals; a bound all the same.
+    if (!m_heldShifts.contains(sender) && m_heldShifts.size() >= kDroppedBound)
+        m_heldShifts.erase(m_heldShifts.begin());
+    m_heldShifts.insert(sender, {shiftUuid, now()});
+}
+
+bool ContactWatch::peerHoldsGeneralShift() const
+{
+    const qint64 since = now() - kHeldShiftMs;
+    QMutexLocker lock(&m_shiftsMutex);
+    return std::any_of(m_heldShifts.cbegin(), m_heldShifts.cend(),
+                       [since](const HeldShift &held) { return held.heardAt >= since; });
 }
 
 void ContactWatch::missed()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QHash>
 #include <QMutex>
 #include <QObject>
 #include <QSet>
@@ -65,6 +66,13 @@ public:
     bool peerHeard() const { return m_peerHeard.load(); }
     // Any thread: the point has another terminal, as the back office said before (its key is stored).
     void peerKnown() { notePeer(); }
+    // Any thread: a peer terminal's proven heartbeat named the open general shift it holds
+    // (shiftUuid), or none (empty).
+    void heardGeneralShift(const QString &sender, const QString &shiftUuid);
+    // Whether another terminal's latest heartbeat, heard within kHeldShiftMs, said it holds an
+    // open general shift: where no main terminal is named, this terminal opens no second one.
+    bool peerHoldsGeneralShift() const;
+    static constexpr qint64 kHeldShiftMs = 120000;
     // GUI thread: messages may have been lost; out of touch until caughtUp().
     void missed();
     // GUI thread: the back office's catch-up after the loss has finished.
@@ -110,6 +118,14 @@ private:
     QSet<QString> m_dropped;
     std::atomic<bool> m_dropping{false};
     static constexpr qsizetype kDroppedBound = 64;
+    // The open general shift each peer's latest heartbeat named, and when it was heard.
+    struct HeldShift
+    {
+        QString uuid;
+        qint64 heardAt = 0;
+    };
+    mutable QMutex m_shiftsMutex;
+    QHash<QString, HeldShift> m_heldShifts;
     // GUI thread: messages may be lost and no catch-up has finished since.
     bool m_missing = false;
     // Fires when the silence would reach the bound.

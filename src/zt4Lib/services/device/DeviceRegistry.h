@@ -292,7 +292,7 @@ protected:
     }
 
     // Shows a device's new state in its row (if listed) and, when asked, rewrites
-    // its row and queues it; a refused write is logged and the device keeps
+    // its row and queues it (a device of this terminal's user alone); a refused write is logged and the device keeps
     // working. The row is announced at once, or after the write when
     // announceStored.
     void noteChange(Device *device, bool needSave, bool announceStored)
@@ -307,7 +307,11 @@ protected:
             announce();
         if (!needSave)
             return;
-        thenHere<void>(save(*device, false), [announce, announceStored](QFuture<void> saved) {
+        // A device of the point, which every terminal using it scans, has the back office's row:
+        // what this terminal read of it is kept here and queued for nobody.
+        const bool own = m_terminalUserId != 0 && device->terminal_user_id == m_terminalUserId;
+        const QFuture<void> stored = DeviceRows::store(*device, own ? m_syncModel : nullptr, false);
+        thenHere<void>(stored, [announce, announceStored](QFuture<void> saved) {
             saved.waitForFinished();
             if (announceStored)
                 announce();

@@ -18,6 +18,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include <tuple>
 #include <type_traits>
 
 namespace {
@@ -186,8 +187,19 @@ void ENVService::applyRow(const QString &key, const QString &value)
         m_env->lastUpdate.set(value.toLongLong()); // 0 when the text is no number
     else if (key == kCdnsKey)
         m_env->markirovkaCdns.set(value);
-    else
+    else {
+        const QString broker = m_env->mqttConfig.value().host;
+        const QString relay = m_env->remoteControlConfig.value().host;
         applyRecord(key, value.toUtf8()); // other keys (such as "ui_config") are not the environment's
+        // The config table is the back office's answer alone: a host it moves is told.
+        for (const auto &[what, before, now] : {std::tuple{"MQTT broker", broker, m_env->mqttConfig.value().host},
+                                                std::tuple{"remote-support relay", relay, m_env->remoteControlConfig.value().host}}) {
+            if (before != now)
+                ZT_LOG(QStringLiteral("%1 host from the back office: %2 (was %3)")
+                           .arg(QLatin1String(what), hostForLog(now), hostForLog(before)),
+                       "ENVService::applyRow", Logger::Info);
+        }
+    }
 }
 
 bool ENVService::applyRecord(const QString &key, const QByteArray &text)

@@ -10,6 +10,7 @@
 #include "services/logic/LogicService.h"
 #include "services/received/ReceivedTables.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QSqlQuery>
 #include <QThreadPool>
@@ -31,6 +32,33 @@ const QString kKegAction = QStringLiteral("keg_action");
 void warn(const char *function, const char *text)
 {
     Logger::debugInfo(QString::fromLatin1(text), ZT_FILE, function, __LINE__, Logger::Warning);
+}
+
+// Of a display's lines, those it may touch, stamped with this terminal's clock: live lines of
+// receipts open here (not paid, not fiscalised, not removed). Read on the task's connection.
+QJsonObject displayContent(const QJsonArray &lines)
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QJsonArray kept;
+    for (const QJsonValue &value : lines) {
+        QJsonObject line = value.toObject();
+        const QString uuid = line.value(QStringLiteral("uuid")).toString();
+        QSqlQuery query = AsyncSQLQuery::execHere(
+            QStringLiteral("SELECT 1 FROM receipt_item i JOIN receipt r ON r.uuid = i.receipt_uuid WHERE i.uuid = ? "
+                           "AND ifnull(i.deleted_at, 0) = 0 AND ifnull(r.deleted_at, 0) = 0 AND ifnull(r.is_paid, 0) = 0 "
+                           "AND ifnull(r.is_fiscal, 0) = 0 "
+                           "AND NOT EXISTS (SELECT 1 FROM receipt_fiscal f WHERE f.receipt_uuid = r.uuid)"),
+            {uuid});
+        if (!query.next()) {
+            Logger::debugInfo(QStringLiteral("a display's status of line %1 not taken: no live line of an open receipt")
+                                  .arg(uuid),
+                              ZT_FILE, "displayContent", __LINE__, Logger::Warning);
+            continue;
+        }
+        line.insert(QStringLiteral("updated_at"), now);
+        kept.append(line);
+    }
+    return kept.isEmpty() ? QJsonObject() : QJsonObject{{kReceiptItem, kept}};
 }
 
 } // namespace
@@ -70,17 +98,17 @@ VoidFuture MqttEntitiesUpdater::updateOwnRows(const ProvenMessage &message, cons
     return queue(message.object().value(QStringLiteral("content")).toObject(), self, false);
 }
 
-VoidFuture MqttEntitiesUpdater::updateFromDevice(const QString &device, const QJsonObject &content)
+VoidFuture MqttEntitiesUpdater::updateFromDevice(const DisplayRow &row)
 {
     ZT_SCOPE("updateFromDevice");
-    return queue(content, device, false);
+    return queue(QJsonObject{{kReceiptItem, row.lines()}}, row.device(), false, true);
 }
 
-VoidFuture MqttEntitiesUpdater::queue(const QJsonObject &content, const QString &sender, bool fromMain)
+VoidFuture MqttEntitiesUpdater::queue(const QJsonObject &content, const QString &sender, bool fromMain, bool display)
 {
     auto done = std::make_shared<QPromise<void>>();
     done->start();
-    m_queue.append({content, sender, fromMain, done});
+    m_queue.append({content, sender, fromMain, display, done});
     if (!m_busy)
         startNext();
     return done->future();
@@ -95,9 +123,9 @@ void MqttEntitiesUpdater::startNext()
     m_busy = true;
     const Pending next = m_queue.first();
     m_running = PoolWork::run(QThreadPool::globalInstance(), [this, content = next.content, sender = next.sender,
-                                                                     fromMain = next.fromMain] {
+                                                                     fromMain = next.fromMain, display = next.display] {
         try {
-            return apply(content, sender, fromMain);
+            return apply(display ? displayContent(content.value(kReceiptItem).toArray()) : content, sender, fromMain);
         } catch (...) {
             // The members handle their own failures; anything else must not stop the queue.
             warn("update", "change message not applied");

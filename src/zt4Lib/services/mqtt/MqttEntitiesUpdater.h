@@ -2,6 +2,7 @@
 
 #include "core/Futures.h"
 #include "records/Shift.h"
+#include "services/mqtt/PointDevices.h"
 #include "services/mqtt/ProvenMessage.h"
 
 #include <QHash>
@@ -51,9 +52,10 @@ public:
     // step included; nobody has to wait for it. fromMain: the sender is the point's main
     // terminal, whose word vouches for the general shifts it names.
     VoidFuture update(const ProvenMessage &message, bool fromMain = false);
-    // Queues the rows of a display's unsigned change message, which PointDevices has cut to what
-    // its kind may write; device: the name it gave. Applied as a peer's rows are, vouching for nothing.
-    VoidFuture updateFromDevice(const QString &device, const QJsonObject &content);
+    // Queues a display's row (PointDevices made it of an unsigned change message): the kitchen
+    // status of live lines of receipts open here, stamped with this terminal's clock; applied as a
+    // peer's rows are, vouching for nothing.
+    VoidFuture updateFromDevice(const DisplayRow &row);
 
     // Queues a peer's answer to this terminal's catch-up of its own rows: the rows it holds of this
     // terminal, taken by the same rules as this terminal's own proven rows (`self`, its sender id).
@@ -97,10 +99,12 @@ private:
         QJsonObject content;
         QString sender;
         bool fromMain = false;
+        // A display's row: cut to what it may touch and stamped when applied.
+        bool display = false;
         std::shared_ptr<QPromise<void>> done;
     };
 
-    VoidFuture queue(const QJsonObject &content, const QString &sender, bool fromMain);
+    VoidFuture queue(const QJsonObject &content, const QString &sender, bool fromMain, bool display = false);
     Applied apply(const QJsonObject &content, const QString &sender, bool fromMain) const;
     // The shifts of the rows written, as stored.
     static QList<Shift> storedShifts(const QJsonArray &written);

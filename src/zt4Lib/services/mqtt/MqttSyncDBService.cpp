@@ -464,12 +464,13 @@ bool MqttSyncDBService::takeDeviceChange(const QByteArray &payload)
     if (payload.size() > kDeviceChangeBound)
         return false;
     QJsonObject object = QJsonDocument::fromJson(payload).object();
-    const QString kind = m_devices.kindOf(object.value(QStringLiteral("from")).toString());
-    const QJsonObject content = PointDevices::writable(kind, object.value(QStringLiteral("content")).toObject());
-    if (content.isEmpty())
+    const QString from = object.value(QStringLiteral("from")).toString();
+    const std::optional<DisplayRow> row =
+        PointDevices::displayRow(m_devices.kindOf(from), from, object.value(QStringLiteral("content")).toObject());
+    if (!row)
         return false;
-    object.insert(QStringLiteral("content"), content);
-    QMetaObject::invokeMethod(this, [this, object] { hearDeviceChange(object); }, Qt::QueuedConnection);
+    object.insert(QStringLiteral("content"), QJsonObject{{QStringLiteral("receipt_item"), row->lines()}});
+    QMetaObject::invokeMethod(this, [this, object, row = *row] { hearDeviceChange(object, row); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -564,7 +565,11 @@ void MqttSyncDBService::hearGeneralShift(const ProvenMessage &heartbeat)
     const QString &from = heartbeat.from();
     const QString uuid = shift.value(QStringLiteral("uuid")).toString();
     const qint64 updatedAt = shift.value(QStringLiteral("updated_at")).toInteger();
-    if (uuid.isEmpty() || shift.value(QStringLiteral("type")).toString() != Shift::GENERAL_TYPE)
+    const bool general = !uuid.isEmpty() && shift.value(QStringLiteral("type")).toString() == Shift::GENERAL_TYPE;
+    // Who holds the point's shift, whether or not its row may be written here.
+    if (ContactWatch *watch = m_contactWatch.load())
+        watch->heardGeneralShift(from, general ? uuid : QString());
+    if (!general)
         return;
     // Judged here first, on whichever thread: a shift stamped ahead of the clock costs the GUI nothing.
     if (const QString refused = HeardShiftJudge::implausibleTimes(shift, QDateTime::currentSecsSinceEpoch());
@@ -1073,13 +1078,12 @@ void MqttSyncDBService::takeOwnRows(const ProvenMessage &message)
     });
 }
 
-void MqttSyncDBService::hearDeviceChange(const QJsonObject &object)
+void MqttSyncDBService::hearDeviceChange(const QJsonObject &object, const DisplayRow &row)
 {
     ZT_SCOPE("hearDeviceChange");
     // Confirmed as a terminal's is; a display's word keeps nobody in touch.
     confirm(object);
-    m_updater.updateFromDevice(object.value(QStringLiteral("from")).toString(),
-                               object.value(QStringLiteral("content")).toObject());
+    m_updater.updateFromDevice(row);
 }
 
 void MqttSyncDBService::confirm(const QJsonObject &object)

@@ -141,7 +141,7 @@ private Q_SLOTS:
     // GUI thread: a proven change message of a peer, and its bytes as heard (its seal in them).
     void hearChange(const ProvenMessage &message, const QByteArray &payload);
     // GUI thread: what a display's unsigned change message may write (PointDevices), confirmed alike.
-    void hearDeviceChange(const QJsonObject &object);
+    void hearDeviceChange(const QJsonObject &object, const DisplayRow &row);
     // The point's keys from the config rows the back-office exchange wrote.
     void loadKeys();
     void tryConnectMqtt();

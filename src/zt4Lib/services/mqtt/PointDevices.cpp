@@ -29,15 +29,20 @@ QJsonObject PointDevices::writable(const QString &type, const QJsonObject &conte
         const QJsonValue status = row.value(QLatin1String("status"));
         if (uuid.isEmpty() || !statuses.contains(status.toString()))
             continue;
-        QJsonObject line{{QStringLiteral("uuid"), uuid}, {QStringLiteral("status"), status}};
-        // Weighed by its age as any received row is.
-        if (const QJsonValue at = row.value(QLatin1String("updated_at")); at.isDouble())
-            line.insert(QStringLiteral("updated_at"), at);
-        lines.append(line);
+        // No time of its own: a display's clock would weigh it against the terminals' rows.
+        lines.append(QJsonObject{{QStringLiteral("uuid"), uuid}, {QStringLiteral("status"), status}});
     }
     if (lines.isEmpty())
         return {};
     return {{QStringLiteral("receipt_item"), lines}};
+}
+
+std::optional<DisplayRow> PointDevices::displayRow(const QString &type, const QString &from, const QJsonObject &content)
+{
+    const QJsonObject writes = writable(type, content);
+    if (writes.isEmpty())
+        return std::nullopt;
+    return DisplayRow(from, writes.value(QLatin1String("receipt_item")).toArray());
 }
 
 void PointDevices::heard(const QJsonObject &heartbeat)

@@ -23,4 +23,12 @@ QString refusal(const QJsonObject &row, bool storedHere, qint64 now, bool fromMa
     return QStringLiteral("a general shift neither the back office nor the point's main terminal gave");
 }
 
+QString closeRefusal(const QJsonObject &row, const QString &storedType, qint64 storedClosedAt, bool fromMain)
+{
+    if (fromMain || storedType != Shift::GENERAL_TYPE || storedClosedAt != 0
+        || row.value(QStringLiteral("closed_at")).toInteger(0) <= 0)
+        return QString();
+    return QStringLiteral("it closes the general shift, which only the main terminal or the back office closes");
+}
+
 } // namespace HeardShiftJudge

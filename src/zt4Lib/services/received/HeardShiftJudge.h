@@ -34,4 +34,10 @@ QString implausibleTimes(const QJsonObject &row, qint64 now);
 // has a row of the shift. fromMain: the point's main terminal sent it.
 QString refusal(const QJsonObject &row, bool storedHere, qint64 now, bool fromMain = false);
 
+// Why a heard row may not close the shift stored here as `storedType`, open when `storedClosedAt`
+// is 0; empty when it may. Only the main terminal closes the point's general shift (the back
+// office's exchange, which keeps the books, closes it too): a proven terminal that is not the main
+// one would close it for every terminal. Where no main terminal is named, none is.
+QString closeRefusal(const QJsonObject &row, const QString &storedType, qint64 storedClosedAt, bool fromMain);
+
 } // namespace HeardShiftJudge

@@ -520,6 +520,18 @@ bool ReceivedRowCheck::orderSettled(const QString &orderUuid)
     });
 }
 
+bool ReceivedRowCheck::orderFiscalised(const QString &orderUuid)
+{
+    QStringList receipts;
+    PreparedQueries::read(QStringLiteral("SELECT uuid FROM receipt WHERE order_uuid = ?"), {orderUuid},
+                          [&receipts](QSqlQuery &query) {
+                              while (query.next())
+                                  receipts << query.value(0).toString();
+                          });
+    return std::any_of(receipts.cbegin(), receipts.cend(),
+                       [this](const QString &receipt) { return receiptSettled(receipt) || receiptFiscalised(receipt); });
+}
+
 bool ReceivedRowCheck::yieldsVersion(const QString &receiptUuid)
 {
     const auto known = m_yields.constFind(receiptUuid);
@@ -576,6 +588,9 @@ QString ReceivedRowCheck::settledFault(const QString &table, const QJsonObject &
     if (table == kOrder) {
         if (!known)
             return {};
+        // Paid or sold under a fiscal record anywhere, an order stays: whoever sends its removal, its payer too.
+        if (removes() && (isSet(stored.value(QStringLiteral("is_paid"))) || orderFiscalised(row.value(kUuid).toString())))
+            return QStringLiteral("it removes a paid order");
         if (!orderSettled(row.value(kUuid).toString())) {
             const auto raised = [&](const char *flag) {
                 const QString column = QString::fromLatin1(flag);

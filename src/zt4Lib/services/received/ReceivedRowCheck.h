@@ -100,6 +100,8 @@ private:
     // The receipts whose return documents the rows carry.
     static QSet<QString> returnedIn(const QJsonObject &tables);
     bool orderSettled(const QString &orderUuid);
+    // Whether a receipt of the order is paid here or fiscalised, whoever made it.
+    bool orderFiscalised(const QString &orderUuid);
     bool yieldsVersion(const QString &receiptUuid);
     QString receiptOf(const QString &table, const QJsonObject &row, const QJsonObject &stored);
     QString missingColumn(const QString &table, const QJsonObject &row);

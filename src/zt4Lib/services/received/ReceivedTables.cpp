@@ -201,6 +201,16 @@ ReceivedTables::Verdict ReceivedTables::admit(const QString &table, QJsonObject 
                    Logger::Warning);
             return Verdict::Refuse;
         }
+        QSqlQuery query = AsyncSQLQuery::execHere(QStringLiteral("SELECT type, ifnull(closed_at, 0) FROM shift WHERE uuid = ?"), {uuid});
+        const bool found = query.next();
+        if (const QString refused = HeardShiftJudge::closeRefusal(row, found ? query.value(0).toString() : QString(),
+                                                                  found ? query.value(1).toLongLong() : 0,
+                                                                  m_policy.vouchesForShifts());
+            !refused.isEmpty()) {
+            ZT_LOG(QStringLiteral("heard shift %1 not written: %2 (from %3)").arg(uuid, refused, m_policy.label()), "admit",
+                   Logger::Warning);
+            return Verdict::Refuse;
+        }
     }
     if (table == QLatin1String("shift") && m_policy.rewritesOnlyHeldGeneralShift() && rewritesOtherGeneralShift(row))
         return Verdict::KeepStored;

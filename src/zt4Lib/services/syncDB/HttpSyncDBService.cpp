@@ -24,6 +24,7 @@
 #include "services/received/ReceivedTables.h"
 #include "services/restore/RestoredCopy.h"
 #include "services/syncDB/RelayedMessages.h"
+#include "services/syncDB/TerminalWrites.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -507,6 +508,13 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
     QHash<QString, double> changedHere;
     for (const Sync &change : local) {
         localUuids << change.uuid;
+        // Whatever put it in the queue (the service console), a row of the back office's own is
+        // never sent: it is marked as sent with the rest.
+        if (!TerminalWrites::sends(change.name, change.body)) {
+            ZT_LOG(QStringLiteral("queued row of table %1 not sent: the table is the back office's").arg(change.name),
+                   "sync", Logger::Warning);
+            continue;
+        }
         arrays[change.name].append(change.body);
         const double at = ReceivedAge::of(change.body.value(kUpdatedAt));
         const auto found = changedHere.find(change.entity_uuid);
@@ -531,6 +539,8 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
         // back office takes a paying request's rows whatever their age.
         QMap<QString, QJsonArray> heardBefore;
         for (const Sync &change : mergeSyncs(peer)) {
+            if (!TerminalWrites::sends(change.name, change.body))
+                continue;
             const auto here = changedHere.constFind(change.entity_uuid);
             const QJsonValue at = change.body.value(kUpdatedAt);
             if (here != changedHere.cend() && at.isDouble() && *here >= at.toDouble())

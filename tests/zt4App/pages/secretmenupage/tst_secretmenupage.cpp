@@ -137,6 +137,18 @@ private Q_SLOTS:
 
         m_env->isFullscreen.set(!m_env->isFullscreen.value());
         QCOMPARE(info.count(), 3);
+
+        MqttConfig broker = m_env->mqttConfig.value();
+        broker.host = QStringLiteral("127.0.0.1");
+        broker.port = 18830;
+        m_env->mqttConfig.set(broker);
+        QCOMPARE(info.count(), 4);
+        QCOMPARE(page->brokerHost(), QStringLiteral("127.0.0.1:18830"));
+        RemoteControlConfig relay = m_env->remoteControlConfig.value();
+        relay.host = QStringLiteral("http://127.0.0.1:8899");
+        m_env->remoteControlConfig.set(relay);
+        QCOMPARE(info.count(), 5);
+        QCOMPARE(page->relayHost(), QStringLiteral("http://127.0.0.1:8899"));
     }
 
     // What the menu saves through its flow is what the page shows when the menu opens again.

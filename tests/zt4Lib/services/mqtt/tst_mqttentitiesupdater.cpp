@@ -425,7 +425,7 @@ private Q_SLOTS:
                                   {"updated_at", fresh.updated_at + closedLater},
                                   {"closed_at", 1700099999},
                                   {"closed_comment", "Закрыта на баре"}};
-        QVERIFY(apply(content("shift", {closing})));
+        QVERIFY(apply(content("shift", {closing}), true));
         QCOMPARE(closed.size(), 1);
         QCOMPARE(opened.size(), 1);
         const Shift now = m_env->generalShift.value();

@@ -561,6 +561,8 @@ private Q_SLOTS:
         QFETCH(QJsonObject, content);
         QFETCH(QString, status);
         QFETCH(bool, confirmed);
+        QVERIFY(m_db->exec("INSERT INTO receipt (uuid, shift_uuid, order_uuid, created_at, updated_at) VALUES ('r-k', 's', 'o-k', "
+                           "1765900000, 1765900000)"));
         QVERIFY(m_db->exec("INSERT INTO receipt_item (uuid, receipt_uuid, menu_id, price, total, quantity, status, "
                            "created_at, updated_at) VALUES ('line-k', 'r-k', 1, 20000, 20000, 1, 'pending', "
                            "1765900000, 1765900000)"));
@@ -591,6 +593,56 @@ private Q_SLOTS:
         for (const QJsonObject &each : m_observer->on(confirm))
             uuids << each.value("message_uuid").toString();
         QCOMPARE(uuids.contains(QStringLiteral("m-kd")), confirmed);
+    }
+
+    // A display's row carries no time of its own: stamped ahead (2096), it is taken as of now and a
+    // terminal's later removal of the line still goes through. It touches only live lines of
+    // receipts open here: not a paid or fiscalised receipt's, not a removed line.
+    void aDisplaysRowIsStampedHereAndTouchesOpenLinesAlone_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("open, stamped ahead") << "" << "preparing";
+        QTest::newRow("paid") << "UPDATE receipt SET is_paid = 1" << "pending";
+        QTest::newRow("fiscalised") << "UPDATE receipt SET is_fiscal = 1" << "pending";
+        QTest::newRow("removed receipt") << "UPDATE receipt SET deleted_at = 1765900100" << "pending";
+        QTest::newRow("removed line") << "UPDATE receipt_item SET deleted_at = 1765900100" << "pending";
+    }
+    void aDisplaysRowIsStampedHereAndTouchesOpenLinesAlone()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, status);
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        QVERIFY(m_db->exec("INSERT INTO receipt (uuid, shift_uuid, order_uuid, created_at, updated_at) VALUES ('r-k', 's', 'o-k', ?, ?)",
+                           {now - 100, now - 100}));
+        QVERIFY(m_db->exec("INSERT INTO receipt_item (uuid, receipt_uuid, menu_id, price, total, quantity, status, "
+                           "created_at, updated_at) VALUES ('line-k', 'r-k', 1, 20000, 20000, 1, 'pending', ?, ?)",
+                           {now - 100, now - 100}));
+        if (!state.isEmpty())
+            QVERIFY(m_db->exec(state));
+        QVERIFY(startAll());
+        const QJsonObject beat{{"from", "kd-1"}, {"type", "kitchen"}, {"uuid", "kd-1"}, {"name", "Кухня"}};
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                m_observer->client.publish(kPointTopic + "/heartbeat", QJsonDocument(beat).toJson(QJsonDocument::Compact), 1);
+                return QTest::qWaitFor([&] { return count(m_b->service->deviceModel()) == 2; }, 2000);
+            },
+            30000));
+        const QJsonObject ahead{{"uuid", "line-k"}, {"status", "preparing"}, {"updated_at", 3987000000LL}};
+        const QJsonObject message{{"from", "kd-1"}, {"message_uuid", "m-kd"},
+                                  {"content", QJsonObject{{"receipt_item", QJsonArray{ahead}}}}};
+        QVERIFY(m_observer->client.publish(kPointTopic, QJsonDocument(message).toJson(QJsonDocument::Compact), 1));
+        m_a->publish({change("order", "o-after", {{"uuid", "o-after"}, {"shift_uuid", "s"}, {"updated_at", 1}})});
+        QTRY_VERIFY_WITH_TIMEOUT(m_db->has("order", "uuid", "o-after"), 30000);
+        TestSupport::settlePoolWork();
+        QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM receipt_item WHERE uuid = 'line-k' AND status = ?", {status}), 1);
+        QVERIFY(m_db->scalar("SELECT updated_at FROM receipt_item WHERE uuid = 'line-k'") <= now + 300);
+        if (!state.isEmpty())
+            return;
+        // A's removal of the line, made after the display's word, is taken.
+        m_a->publish({change("receipt_item", "line-k", {{"uuid", "line-k"}, {"deleted_at", now + 2}, {"updated_at", now + 2}})});
+        QTRY_VERIFY_WITH_TIMEOUT(m_db->scalar("SELECT deleted_at IS NOT NULL FROM receipt_item WHERE uuid = 'line-k'") == 1,
+                                 30000);
     }
 
     // Heartbeats list the peers by uuid and type, the main terminal marked on

@@ -1592,6 +1592,46 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT is_paid FROM receipt WHERE uuid = ?"), {kReceipt}).toInt(), 1);
     }
 
+    // The point's general shift is closed by its main terminal or the back office: a proven
+    // terminal that is not the main one closes it for nobody.
+    void theGeneralShiftClosesOnTheMainTerminalsWord_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("back office") << "back office" << true;
+        QTest::newRow("main terminal") << "main terminal" << true;
+        QTest::newRow("another terminal") << "peer" << false;
+    }
+    void theGeneralShiftClosesOnTheMainTerminalsWord()
+    {
+        QFETCH(QString, road);
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        QVERIFY(exec(QStringLiteral("UPDATE sync SET is_sync = 1")));
+        deliver(road, {{"shift", QJsonArray{QJsonObject{{"uuid", kShift}, {"type", "general"}, {"closed_at", now},
+                                                        {"updated_at", now + 1}}}}});
+        QTEST(scalar(QStringLiteral("SELECT ifnull(closed_at, 0) <> 0 FROM shift WHERE uuid = ?"), {kShift}).toBool(), "closed");
+    }
+
+    // A paid, fiscalised order stays whoever sends its removal, its payer too, on either road.
+    void aPaidOrderIsNeverRemoved_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("the payer") << "peer";
+        QTest::newRow("the main terminal") << "main terminal";
+        QTest::newRow("back office") << "back office";
+    }
+    void aPaidOrderIsNeverRemoved()
+    {
+        QFETCH(QString, road);
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        payHereAs(kFromA.mid(3), now - 10);
+        QVERIFY(exec(QStringLiteral("UPDATE `order` SET is_paid = 1, updated_at = ? WHERE uuid = ?"), {now - 10, kOrder}));
+        QVERIFY(exec(QStringLiteral("UPDATE sync SET is_sync = 1")));
+        env().terminalUuid.set(QStringLiteral("bbbb"));
+        deliver(road, {{"order", QJsonArray{QJsonObject{{"uuid", kOrder}, {"deleted_at", now}, {"updated_at", now}}}}});
+        QCOMPARE(scalar(QStringLiteral("SELECT deleted_at IS NULL FROM `order` WHERE uuid = ?"), {kOrder}).toBool(), true);
+    }
+
     // A general shift this terminal does not hold, nobody sold in: the back
     // office's carrying proves it, and so does the word of the point's main
     // terminal; another terminal's word is only a claim. Stamped two days

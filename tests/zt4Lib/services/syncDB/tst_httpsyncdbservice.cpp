@@ -7,8 +7,10 @@
 #include "records/Shift.h"
 #include "records/ShiftAmount.h"
 #include "services/api/ZTAPI.h"
+#include "services/device/DeviceService.h"
 #include "repositories/EntityRepo.h"
 #include "services/syncDB/HttpSyncDBService.h"
+#include "services/useraccess/UserAccessService.h"
 #include "support/Barriers.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/SyncDbBackOffice.h"
@@ -262,6 +264,29 @@ private Q_SLOTS:
         QCOMPARE(first.size(), 1);
         QCOMPARE(timeouts.size(), 1);
         QCOMPARE(timeouts.first().first().toInt(), kIntervalMs);
+    }
+
+    // The back office's rows are never a terminal's change: the queue takes none, and one the
+    // service console put into the queue by hand is never sent (it is marked sent with the rest).
+    void theBackOfficesRowsAreNeverSent()
+    {
+        UserAccessService access(m_env.get());
+        access.setServiceMenuOpen(true);
+        DeviceService console;
+        console.setUserAccess(&access);
+        const QFuture<void> typed = console.executeSqlQuery(QStringLiteral(
+            "INSERT INTO sync (uuid, entity_uuid, name, body, is_sync) VALUES "
+            "('c-1', 'mqtt-config', 'config', '{\"key\":\"mqtt-config\",\"value\":\"{\\\"host\\\":\\\"198.51.100.7\\\"}\"}', 0), "
+            "('c-2', 'u-1', 'user_general', '{\"id\":1,\"pin\":\"0000\"}', 0), "
+            "('c-3', 'l-1', 'legal_entity', '{\"id\":1,\"inn\":\"0000000000\"}', 0)"));
+        QVERIFY(QTest::qWaitFor([&] { return typed.isFinished(); }, 30000));
+        QCOMPARE(console.sqlQueryError(), QString());
+        QCOMPARE(unsent(), 3);
+        QVERIFY(queue({amount(QStringLiteral("a-9"))}));
+
+        QVERIFY(exchange());
+        QCOMPARE(m_office->requests().first().body.keys(), QStringList{"shift_amount"});
+        QCOMPARE(unsent(), 0);
     }
 
     // At most rows_to_sent changes of each queue go per exchange; only those are

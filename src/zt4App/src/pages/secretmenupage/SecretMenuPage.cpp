@@ -11,6 +11,19 @@ SecretMenuPage::SecretMenuPage(AppEnv *env, const PageServices &services, QObjec
     connect(&env->logConfig, &PrivateEnvVariable::changed, this, &SecretMenuPage::infoChanged);
     connect(&env->useHttps, &PrivateEnvVariable::changed, this, &SecretMenuPage::infoChanged);
     connect(&env->ignoreSslError, &PrivateEnvVariable::changed, this, &SecretMenuPage::infoChanged);
+    connect(&env->mqttConfig, &PrivateEnvVariable::changed, this, &SecretMenuPage::infoChanged);
+    connect(&env->remoteControlConfig, &PrivateEnvVariable::changed, this, &SecretMenuPage::infoChanged);
+}
+
+QString SecretMenuPage::brokerHost() const
+{
+    const MqttConfig config = m_env->mqttConfig.value();
+    return config.host.isEmpty() ? QString() : QStringLiteral("%1:%2").arg(config.host).arg(config.port);
+}
+
+QString SecretMenuPage::relayHost() const
+{
+    return m_env->remoteControlConfig.value().host;
 }
 
 int SecretMenuPage::lvlPushLog() const

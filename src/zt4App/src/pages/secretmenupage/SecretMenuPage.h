@@ -9,7 +9,7 @@
 #include <functional>
 
 // Controller of the service menu: the connection and logging settings its main
-// panel shows, and the check of its access code, so that the key never reaches
+// panel shows (the broker's and the relay's hosts among them, which the back office alone sets), and the check of its access code, so that the key never reaches
 // the interface. Five wrong codes in a row lock the entry for a minute, and
 // each further five double the lock; the count and the lock are kept in the
 // per-user settings, so a restart clears neither.
@@ -21,6 +21,9 @@ class SecretMenuPage : public IPage
     Q_PROPERTY(int lvlPushLog READ lvlPushLog NOTIFY infoChanged FINAL)
     Q_PROPERTY(bool useHttps READ useHttps NOTIFY infoChanged FINAL)
     Q_PROPERTY(bool ignoreSslErrors READ ignoreSslErrors NOTIFY infoChanged FINAL)
+    // The point's broker ("host:port") and remote-support relay as the back office's answer set them.
+    Q_PROPERTY(QString brokerHost READ brokerHost NOTIFY infoChanged FINAL)
+    Q_PROPERTY(QString relayHost READ relayHost NOTIFY infoChanged FINAL)
     Q_PROPERTY(QDateTime lockedUntil READ lockedUntil NOTIFY lockedUntilChanged FINAL)
     // The first lock's length; each further one doubles it.
     Q_PROPERTY(int firstLockSeconds READ firstLockSeconds WRITE setFirstLockSeconds NOTIFY firstLockSecondsChanged FINAL)
@@ -39,6 +42,8 @@ public:
     int lvlPushLog() const;
     bool useHttps() const;
     bool ignoreSslErrors() const;
+    QString brokerHost() const;
+    QString relayHost() const;
     // When the entry opens again; invalid or past when it is open.
     QDateTime lockedUntil() const;
     // Whether the entry is locked now, by the page's own clock: what the dialog tells agrees with checkCode().
