@@ -316,6 +316,4 @@ private:
     QList<StandinUpload> m_uploads;
     int m_syncOffs = 0;
     QList<StandinRefusal> m_refusals;
-    // The terminal whose request first brought each line ("uuid:…").
-    QHash<QString, QString> m_lineWriters;
 };

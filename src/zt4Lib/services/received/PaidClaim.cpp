@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <functional>
 #include <utility>
@@ -165,10 +167,12 @@ PaidClaim::Sums PaidClaim::sums(const QString &receiptUuid)
         }
     };
     // The back office answers a paid receipt with only lines written here, the payer's among
-    // them as it paid them: which of this terminal's lines it paid, its payments and paid total
-    // tell; those it holds and the payment did not cover came too late. A receipt nobody claims
-    // paid owes all its lines.
-    const bool ownOnly = m_policy.repeatsOwnRows() && payersLines.isEmpty() && !ownLines.isEmpty()
+    // them as it paid them, or with none (it holds them as this terminal sent them): which of
+    // this terminal's lines it paid, its payments and paid total tell; those it holds and the
+    // payment did not cover came too late. A receipt nobody claims paid owes all its lines.
+    const bool anyOwn = !ownLines.isEmpty()
+        || std::any_of(storedLines.cbegin(), storedLines.cend(), [](const Counted &line) { return line.own && line.live; });
+    const bool ownOnly = m_policy.repeatsOwnRows() && payersLines.isEmpty() && anyOwn
         && isSet(received(kReceipt).value(receiptUuid).value(QStringLiteral("is_paid")));
     if (payersLines.isEmpty() && !ownOnly) {
         for (const Counted &line : storedLines)

@@ -79,6 +79,7 @@ const QStringList kAllNames = {
     QStringLiteral("OrderPrintedNumberMigration"),
     QStringLiteral("BrokerMarkMigration"),
     QStringLiteral("OrderNumberGaveWayMigration"),
+    QStringLiteral("HeardRowMigration"),
 };
 // Every step of the point database, by position.
 const int kSteps = int(kAllNames.size());
@@ -287,8 +288,8 @@ private Q_SLOTS:
         QCOMPARE(namesIn(service.connection()), kAllNames);
         QCOMPARE(schema(service.connection()), m_freshSchema);
         QVERIFY(boxes.isEmpty());
-        // The 46 initial tables and the 13 that later steps create.
-        QCOMPARE(tables(service.connection()).size(), 59);
+        // The 46 initial tables and the 14 that later steps create.
+        QCOMPARE(tables(service.connection()).size(), 60);
 
         QStringList steps;
         for (const LogLine &line : std::as_const(logLines)) {

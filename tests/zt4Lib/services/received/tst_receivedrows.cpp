@@ -652,6 +652,65 @@ private Q_SLOTS:
         QVERIFY2(allowed.allowed, qPrintable(allowed.message));
     }
 
+    // A adds three coffees to the order B pays, each not knowing of the other; both make the
+    // same open order of the coffees, whichever of them splits first and in whatever order their
+    // messages cross. Neither removes it for what the other said: it stays open on both until a
+    // cashier pays or removes it.
+    void aLateOrderStaysWhateverThePeersSay_data()
+    {
+        QTest::addColumn<bool>("adderSplitsFirst");
+        QTest::addColumn<bool>("paymentHeard"); // by the adder, before the payer's split
+        QTest::newRow("the adder hears the payment first") << true << true;
+        QTest::newRow("the payer hears the coffees first") << false << true;
+        QTest::newRow("the adder hears the split alone") << false << false;
+    }
+
+    void aLateOrderStaysWhateverThePeersSay()
+    {
+        QFETCH(bool, adderSplitsFirst);
+        QFETCH(bool, paymentHeard);
+        useA();
+        QCOMPARE(answerTexts(dispatch(QStringLiteral("create_receipt_item"), {{"id", int(SideDish)}, {"qty", 3}})).value(0),
+                 QStringLiteral("false"));
+        const QString coffees = scalar(QStringLiteral("SELECT uuid FROM receipt_item WHERE uuid <> ?"), {kFirstLine}).toString();
+        const QJsonObject fromA = message(&m_sentA);
+        payOnB();
+        const QJsonObject payment = message(&m_sentB);
+        const QString lateOrder = LateOrders::orderFor(LateOrders::receiptFor(kReceipt));
+        if (adderSplitsFirst) {
+            useA();
+            hear(payment, kFromB);
+            QCOMPARE(lateOrders(), QStringList{lateOrder});
+            useB();
+            hear(fromA, kFromA);
+        } else {
+            useB();
+            hear(fromA, kFromA);
+            QCOMPARE(lateOrders(), QStringList{lateOrder});
+            useA();
+            if (paymentHeard)
+                hear(payment, kFromB);
+        }
+        // What each said of it since, heard by the other, until neither has more to say.
+        for (int round = 0; round < 4; ++round) {
+            useA();
+            const QJsonObject saidByA = message(&m_sentA);
+            useB();
+            const QJsonObject saidByB = message(&m_sentB);
+            hear(saidByA, kFromA);
+            useA();
+            hear(saidByB, kFromB);
+        }
+        for (const QString &path : {m_pathA, m_pathB}) {
+            use(path);
+            QCOMPARE(lateOrders(), QStringList{lateOrder});
+            QCOMPARE(scalar(QStringLiteral("SELECT receipt_uuid FROM receipt_item WHERE uuid = ? AND deleted_at IS NULL"), {coffees})
+                         .toString(),
+                     LateOrders::receiptFor(kReceipt));
+            QCOMPARE(LateOrders::open(kShift).size(), 1);
+        }
+    }
+
     // A point database that already holds a sale stored in an order after its
     // payment, as the days before the split left one: the close makes it an
     // order of its own and names that order, which the cashier can pay. Taken
@@ -714,10 +773,11 @@ private Q_SLOTS:
     // Over the back office alone, in the orders of arrival that left a paid
     // receipt unpayable: B's line reaches it, then A's dish and B's payment
     // in either order (B, cut off, never heard of the dish; its lines left
-    // before, and A's answers no longer carry them). The dish leaves the
-    // receipt there, taken out by the payment or refused after it; A hears
-    // the payer's version whole, its dish leaves, the order closes, and its
-    // user is told once; the paid receipt is then one to the kopeck on both
+    // before, and A's answers no longer carry them). The back office removes
+    // nothing nobody sent: the dish stays there as A sent it, or is refused
+    // after the payment; A hears the payer's version whole, its dish leaves
+    // for a sale of its own, the order closes, and its user is told once of a
+    // refused dish; the paid receipt is then one to the kopeck on both
     // terminals and at the back office.
     void aLateLineReachingTheBackOfficeLeavesIt_data()
     {
@@ -771,34 +831,36 @@ private Q_SLOTS:
         payHere(kPayment, kFromB, QDateTime::currentSecsSinceEpoch(), false);
         const QStringList paid = paidReceipt();
         exchangeAs(kFromB);
+        // The payment leaves the dish as A sent it.
         if (dishFirst) {
-            QCOMPARE(office.row(QStringLiteral("receipt_item"), tea).value(QStringLiteral("deleted_reason")).toString(),
-                     QStringLiteral("paid elsewhere"));
+            QCOMPARE(office.row(QStringLiteral("receipt_item"), tea).value(QStringLiteral("deleted_at")).toInteger(), 0);
+            QCOMPARE(office.row(QStringLiteral("receipt_item"), tea).value(QStringLiteral("receipt_uuid")).toString(), kReceipt);
         }
 
         QSignalSpy told(exchange, &HttpSyncDBService::push);
         exchangeAs(kFromA);
         QCOMPARE(paidReceipt(), paid);
-        QCOMPARE(told.size(), 1);
-        QCOMPARE(told.first().at(1).toString(), PaidElsewhere::text(41));
+        // A dish the office refused is a change of A's overridden; one it took is A's late order, told by its notice.
+        const int overridden = dishFirst ? 0 : 1;
+        QCOMPARE(told.size(), overridden);
+        if (overridden)
+            QCOMPARE(told.first().at(1).toString(), PaidElsewhere::text(41));
         for (const QString &terminal : {kFromB, kFromA, kFromB})
             exchangeAs(terminal);
         exchange->stop();
-        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.size(), overridden);
         for (const QString &path : {m_pathA, m_pathB}) {
             use(path);
             QCOMPARE(paidReceipt(), paid);
             takingsMatchPayments();
         }
+        // Moved there by A as a sale of its own, an open order at the office too.
         const QJsonObject lateTea = office.row(QStringLiteral("receipt_item"), tea);
-        if (dishFirst) {
-            // Taken out there by the payment, as the back office takes a late line out.
-            QVERIFY(lateTea.value(QStringLiteral("deleted_at")).toInteger() > 0);
-        } else {
-            // Refused there, then brought by A as a sale of its own.
-            QCOMPARE(lateTea.value(QStringLiteral("receipt_uuid")).toString(), LateOrders::receiptFor(kReceipt));
-            QCOMPARE(lateTea.value(QStringLiteral("deleted_at")).toInteger(), 0);
-        }
+        QCOMPARE(lateTea.value(QStringLiteral("receipt_uuid")).toString(), LateOrders::receiptFor(kReceipt));
+        QCOMPARE(lateTea.value(QStringLiteral("deleted_at")).toInteger(), 0);
+        const QJsonObject lateOrder = office.row(QStringLiteral("order"), LateOrders::orderFor(LateOrders::receiptFor(kReceipt)));
+        QCOMPARE(lateOrder.value(QStringLiteral("deleted_at")).toInteger(), 0);
+        QCOMPARE(lateOrder.value(QStringLiteral("is_paid")).toInteger(), 0);
         QCOMPARE(heldAt([&office](const QString &table) { return office.rows(table); }),
                  (QStringList{kFirstLine + QStringLiteral("|20000|0"), QStringLiteral("1|1|20000|0|0"),
                               kPayment + QStringLiteral("|20000")}));
