@@ -12,7 +12,7 @@ QString HeardRowMigration::name() const
 bool HeardRowMigration::up(const QSqlDatabase &db)
 {
     static const QStringList statements = {
-        QStringLiteral(R"sql(CREATE TABLE IF NOT EXISTS heard_row (uuid TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL, heard_at INTEGER NOT NULL))sql"),
+        QStringLiteral(R"sql(CREATE TABLE IF NOT EXISTS heard_row (uuid TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL, heard_at INTEGER NOT NULL, sent_whole INTEGER NOT NULL DEFAULT 0))sql"),
     };
     return applyUp(db, kHeardRowTag, statements);
 }

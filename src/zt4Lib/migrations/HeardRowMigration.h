@@ -2,8 +2,9 @@
 
 #include "SqlMigration.h"
 
-// The point's documents this terminal heard from another terminal and has not changed yet: its
-// first change of one goes to the back office and the peers whole (HeardRows).
+// The point's documents this terminal heard from another terminal before it changed them: its
+// first change of one goes to the back office and the peers whole (HeardRows), and none of them
+// counts as made here.
 class HeardRowMigration : public SqlMigration
 {
 public:

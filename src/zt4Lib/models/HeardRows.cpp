@@ -55,7 +55,8 @@ void completeFirstChanges(QList<Sync> &rows, QList<QByteArray> &texts, const QLi
         return;
     const QString list = uuidList(asked);
     QSqlQuery heard = AsyncSQLQuery::execHere(
-        QStringLiteral("SELECT h.uuid FROM heard_row h JOIN json_each(?) j ON j.value = h.uuid"), {list});
+        QStringLiteral("SELECT h.uuid FROM heard_row h JOIN json_each(?) j ON j.value = h.uuid WHERE h.sent_whole = 0"),
+        {list});
     QStringList found;
     while (heard.next())
         found << heard.value(0).toString();
@@ -84,8 +85,13 @@ void completeFirstChanges(QList<Sync> &rows, QList<QByteArray> &texts, const QLi
         if (added)
             texts[at].clear();
     }
-    AsyncSQLQuery::execHere(QStringLiteral("DELETE FROM heard_row WHERE uuid IN (SELECT value FROM json_each(?))"),
+    AsyncSQLQuery::execHere(QStringLiteral("UPDATE heard_row SET sent_whole = 1 WHERE uuid IN (SELECT value FROM json_each(?))"),
                             {uuidList(found)});
+}
+
+QString notHeard(const QString &column)
+{
+    return QStringLiteral("NOT EXISTS (SELECT 1 FROM heard_row h WHERE h.uuid = %1)").arg(column);
 }
 
 void forgetBefore(qint64 time)

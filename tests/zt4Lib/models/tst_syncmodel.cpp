@@ -178,7 +178,9 @@ private Q_SLOTS:
         QCOMPARE(first.value(QStringLiteral("shift_uuid")).toString(), whole ? QStringLiteral("s-1") : QString());
         QCOMPARE(first.value(QStringLiteral("total_amount")).toInt(), whole ? 50000 : 0);
         QCOMPARE(bodies.last().keys(), (QStringList{"created_at", "discount_base_percent", "updated_at", "uuid"}));
-        QCOMPARE(m_db->rows(QStringLiteral("SELECT uuid FROM heard_row")), QStringList());
+        // A row heard stays one not made here.
+        QCOMPARE(m_db->rows(QStringLiteral("SELECT uuid || '|' || sent_whole FROM heard_row")),
+                 heard && !queuedBefore ? QStringList{QStringLiteral("r-1|1")} : QStringList());
     }
 
     // A change whose every value the queue already carries for its record (its
