@@ -590,9 +590,7 @@ QList<RelayedMessageCheck::Message> BackofficeStandin::takeRelayed(QJsonObject *
 
 void BackofficeStandin::write(const QJsonObject &body, qint64 time, const QString &terminal)
 {
-    const PaidReceiptGuard guard(m_store, body, terminal, [this](const QString &table, const QString &key) {
-        return table == kLines ? m_lineWriters.value(key) : QString();
-    });
+    const PaidReceiptGuard guard(m_store, body, terminal);
     for (auto it = body.begin(); it != body.end(); ++it) {
         const QString &table = it.key();
         for (const QJsonValue &value : it.value().toArray()) {
@@ -611,9 +609,6 @@ void BackofficeStandin::write(const QJsonObject &body, qint64 time, const QStrin
             m_terminalRows.written(table, key, before.has_value(), terminal);
             QString why;
             const PaidReceiptGuard::Verdict verdict = guard.judge(table, row, &why);
-            if (table == kLines && verdict != PaidReceiptGuard::Verdict::Refuse && !terminal.isEmpty()
-                && !m_store.row(table, key))
-                m_lineWriters.insert(key, terminal);
             switch (verdict) {
             case PaidReceiptGuard::Verdict::Write: m_store.apply(table, QJsonArray{row}, time); break;
             case PaidReceiptGuard::Verdict::WriteWhateverAge:
@@ -635,11 +630,6 @@ void BackofficeStandin::write(const QJsonObject &body, qint64 time, const QStrin
             }
         }
     }
-    // The lines the payment did not cover leave; the sender hears the payer's version of the receipt.
-    const PaidReceiptGuard::LateLines late = guard.lateLines(time);
-    m_store.apply(kLines, late.removals, time, true);
-    for (const QString &line : late.lines)
-        m_store.touch(kLines, line, time);
 }
 
 QString BackofficeStandin::mqttLoginOf(const QString &terminalUuid) const

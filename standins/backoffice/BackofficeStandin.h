@@ -357,6 +357,4 @@ private:
     RelayedMessageCheck m_relayed;
     // Which of a terminal's rows are its to write.
     TerminalRows m_terminalRows;
-    // The terminal whose request first brought each line ("uuid:…").
-    QHash<QString, QString> m_lineWriters;
 };

@@ -88,8 +88,6 @@ int BackofficeStore::apply(const QString &table, const QJsonArray &rows, qint64 
             // changed now, so the terminal that sent the older one hears the newer in the answer.
             if (!whateverAge && isOlder(row, stored.rows.at(*found))) {
                 stored.changedAt[*found] = changedAt;
-                if (layUnder(stored.rows[*found], row))
-                    ++written;
                 continue;
             }
             layOver(stored.rows[*found], row);
@@ -98,18 +96,6 @@ int BackofficeStore::apply(const QString &table, const QJsonArray &rows, qint64 
         ++written;
     }
     return written;
-}
-
-bool BackofficeStore::layUnder(QJsonObject &stored, const QJsonObject &older)
-{
-    bool added = false;
-    for (auto it = older.begin(); it != older.end(); ++it) {
-        if (!stored.contains(it.key())) {
-            stored.insert(it.key(), it.value());
-            added = true;
-        }
-    }
-    return added;
 }
 
 qsizetype BackofficeStore::position(const QString &table, const QString &key) const

@@ -26,15 +26,12 @@ public:
 
     // Writes the rows in array order: a row whose key is stored is merged over
     // the stored row (its keys replace, the others stay), unless its
-    // "updated_at" is older than the stored row's: then it only adds the keys
-    // the stored row lacks (layUnder()), and the stored row counts as changed
-    // at changedAt; a new key is added over its table's defaults. Rows without a key are skipped. Answers how many rows
-    // were written. With whateverAge, an older row is merged too (the payer's rows of a receipt).
+    // "updated_at" is older than the stored row's: then it changes nothing, and
+    // the stored row counts as changed at changedAt, so its sender hears it; a
+    // new key is added over its table's defaults. Rows without a key are
+    // skipped. Answers how many rows were written. With whateverAge, an older
+    // row is merged too (the payer's rows of a receipt).
     int apply(const QString &table, const QJsonArray &rows, qint64 changedAt, bool whateverAge = false);
-    // An older version of a stored row changes nothing the stored row says, yet what only it says
-    // stays: a terminal's change of some columns of a row it heard from another terminal may come
-    // before that terminal's whole row. Answers whether a key was added.
-    static bool layUnder(QJsonObject &stored, const QJsonObject &older);
     // The stored row counts as changed at changedAt, so the next answers carry it; false when none is stored.
     bool touch(const QString &table, const QString &key, qint64 changedAt);
     // One row as given, replacing a stored row of the same key (seeding).

@@ -7,7 +7,6 @@
 #include <QJsonArray>
 #include <QStringList>
 
-#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -51,13 +50,11 @@ QString uuidKey(const QString &uuid)
 
 } // namespace
 
-PaidReceiptGuard::PaidReceiptGuard(const BackofficeStore &store, const QJsonObject &body, const QString &requester,
-                                   Writer writer)
+PaidReceiptGuard::PaidReceiptGuard(const BackofficeStore &store, const QJsonObject &body, const QString &requester)
     : PaidReceiptGuard(StoredRows{[&store](const QString &table) { return store.rows(table); },
                                   [&store](const QString &table, const QString &key) {
                                       return store.row(table, key).value_or(QJsonObject());
-                                  },
-                                  std::move(writer)},
+                                  }},
                        body, requester)
 {
 }
@@ -126,10 +123,6 @@ PaidReceiptGuard::PaidReceiptGuard(StoredRows stored, const QJsonObject &body, c
         const QString receipt = receiptOf(kItem, item, m_store.one(kItem, uuidKey(item.value(kUuid).toString())));
         if (m_settled.contains(receipt))
             settledLines[receipt] << item;
-        // A line moved into a paid receipt is weighed with that receipt's lines too.
-        const QString target = item.value(QStringLiteral("receipt_uuid")).toString();
-        if (target != receipt && m_settled.contains(target))
-            settledLines[target] << item;
     }
     for (auto it = settledLines.cbegin(); it != settledLines.cend(); ++it) {
         if (mendsToPayment(it.key(), it.value()))
@@ -160,20 +153,7 @@ bool PaidReceiptGuard::mendsToPayment(const QString &receipt, const QList<QJsonO
         if (laid.value(QStringLiteral("receipt_uuid")).toString() == receipt && !isSet(laid.value(QStringLiteral("deleted_at"))))
             mended += laid.value(QStringLiteral("total")).toInteger();
     }
-    // Lines held here in another receipt come back to this one as the payer's version holds them.
-    for (auto it = received.begin(); it != received.end();) {
-        QJsonObject laid = m_store.one(kItem, uuidKey(it.key()));
-        if (laid.isEmpty()) {
-            ++it;
-            continue;
-        }
-        for (auto column = it->constBegin(); column != it->constEnd(); ++column)
-            laid.insert(column.key(), column.value());
-        if (laid.value(QStringLiteral("receipt_uuid")).toString() == receipt && !isSet(laid.value(QStringLiteral("deleted_at"))))
-            mended += laid.value(QStringLiteral("total")).toInteger();
-        it = received.erase(it);
-    }
-    // Lines new here are never the payer's mending: they are added lines.
+    // Lines new here or held in another receipt are never the payer's mending: they are added lines.
     if (!received.isEmpty() || mended != paid)
         return false;
     return stored != paid || (!m_requester.isEmpty() && payerOf(receipt) == m_requester);
@@ -274,20 +254,12 @@ PaidReceiptGuard::Verdict PaidReceiptGuard::judged(const QString &table, const Q
         *why = QStringLiteral("it removes a line never held here");
         return Verdict::Refuse;
     }
-    // A line moved into a paid receipt is a line added to it, unless the sender's version of that
-    // receipt stands: the request pays it, or the line brings its lines back to what was paid.
+    // A line moved into a paid receipt is a line added to it.
     if (table == kItem && known) {
         const QString target = row.value(QStringLiteral("receipt_uuid")).toString();
-        const bool stands = m_paying.contains(target) || m_mending.contains(target);
-        if (!target.isEmpty() && target != receipt && m_settled.contains(target) && !stands) {
+        if (!target.isEmpty() && target != receipt && m_settled.contains(target)) {
             *why = QStringLiteral("it adds a line to a receipt paid here");
             return Verdict::Refuse;
-        }
-        if (!target.isEmpty() && target != receipt && stands) {
-            // The receipt it leaves, where paid and not brought back to its payment, keeps its own rules.
-            if (m_settled.contains(receipt) && !m_paying.contains(receipt) && !m_mending.contains(receipt))
-                *why = settledFault(table, row, stored, receipt);
-            return why->isEmpty() ? Verdict::WriteWhateverAge : Verdict::Refuse;
         }
     }
     if (m_paying.contains(receipt) || (table == kItem && known && m_mending.contains(receipt)))
@@ -358,56 +330,4 @@ QStringList PaidReceiptGuard::linesOf(const QString &receiptKey) const
             lines << uuidKey(item.value(kUuid).toString());
     }
     return lines;
-}
-
-PaidReceiptGuard::LateLines PaidReceiptGuard::lateLines(qint64 at) const
-{
-    LateLines late;
-    if (m_requester.isEmpty() || !m_store.writer)
-        return late;
-    for (const QString &receipt : m_paying) {
-        // A receipt paid before the request keeps the version the paid-twice rule gives.
-        if (m_settled.contains(receipt))
-            continue;
-        const qint64 paid = m_store.one(kReceipt, uuidKey(receipt)).value(QStringLiteral("total_amount")).toInteger();
-        qint64 kept = 0;
-        QList<QJsonObject> candidates;
-        for (const QJsonValue &value : m_store.all(kItem)) {
-            const QJsonObject item = value.toObject();
-            if (item.value(QStringLiteral("receipt_uuid")).toString() != receipt)
-                continue;
-            const QString key = uuidKey(item.value(kUuid).toString());
-            if (isSet(item.value(QStringLiteral("deleted_at"))))
-                continue;
-            kept += item.value(QStringLiteral("total")).toInteger();
-            const QString writer = m_store.writer(kItem, key);
-            // The payer's lines, and those it carried, are what it paid.
-            if (!writer.isEmpty() && writer != m_requester && !m_itemReceipts.contains(item.value(kUuid).toString()))
-                candidates << item;
-        }
-        if (kept <= paid || candidates.isEmpty())
-            continue;
-        std::sort(candidates.begin(), candidates.end(), [](const QJsonObject &a, const QJsonObject &b) {
-            return a.value(QStringLiteral("created_at")).toInteger() > b.value(QStringLiteral("created_at")).toInteger();
-        });
-        const qsizetype before = late.removals.size();
-        for (const QJsonObject &item : std::as_const(candidates)) {
-            const qint64 total = item.value(QStringLiteral("total")).toInteger();
-            if (kept <= paid)
-                break;
-            if (total > kept - paid)
-                continue;
-            kept -= total;
-            // Newer than the sender's own version of the line, by its clock too.
-            const qint64 stamp = std::max(at, item.value(QStringLiteral("updated_at")).toInteger() + 1);
-            late.removals.append(QJsonObject{{kUuid, item.value(kUuid)},
-                                             {QStringLiteral("receipt_uuid"), receipt},
-                                             {QStringLiteral("deleted_at"), stamp},
-                                             {QStringLiteral("deleted_reason"), QStringLiteral("paid elsewhere")},
-                                             {QStringLiteral("updated_at"), stamp}});
-        }
-        if (late.removals.size() > before)
-            late.lines << linesOf(uuidKey(receipt));
-    }
-    return late;
 }

@@ -14,20 +14,15 @@ class BackofficeStore;
 // What the back office does with a receipt it holds as paid or fiscalised:
 // the receipt is final. A later row from a terminal that would unpay or
 // unfiscalise it, change its figures, remove it, its lines, modifier lines
-// or payments, or add a line to it is not written; the stored version stays
-// and goes back to that terminal as changed. The rows of a receipt that one
-// request makes paid are the payer's: they are written whatever their age,
-// and a line the payment did not cover may leave it, removed or for a receipt
-// of its own. So are the lines that
-// bring a paid receipt's lines, which miss its payment, back to it to the
-// kopeck, and the payer's own lines of the sum it paid (the payer's lines in
-// a later request than its receipt). A line another terminal sent before the
-// payment came, which the payment did not cover, leaves the receipt it pays
-// (lateLines()), as that terminal's own check of received rows lets it leave.
-// A line moving into a paid receipt is added to it, and refused, unless the
-// sender's version of the receipt stands: its request pays it (the paid-twice
-// rule's version too), or the line, held here in another receipt, brings the
-// receipt's lines back to what was paid; then it is written whatever its age.
+// or payments, or add a line to it (a new one, or one moved in from another
+// receipt) is not written; the stored version stays and goes back to that
+// terminal as changed. The rows of a receipt that one request makes paid are
+// the payer's: they are written whatever their age. So are the payer's own
+// lines of the sum it paid (the payer's lines in a later request than its
+// receipt, another split of the same sum to the kopeck). A line the payment
+// did not cover may leave it, removed or for a receipt of its own: what was
+// sold stays. Late lines are the terminals' to move: nothing here removes or
+// moves a row no request sent.
 //
 // One object per exchange request, made before any of its rows is written:
 // the receipts' state is taken then.
@@ -39,8 +34,6 @@ public:
     // before the payment), kept out without being told as hostile; the stored version goes back to
     // the sender as for a refusal. Lines and payments are weighed against the payment whatever their age.
     enum class Verdict { Write, WriteWhateverAge, Refuse, Earlier };
-    // The terminal whose request first brought a stored row ("uuid:…"), empty where unknown.
-    using Writer = std::function<QString(const QString &table, const QString &key)>;
 
     // The stored rows the guard reads: a table's rows, and one row by its
     // stored key ("uuid:…"), empty when none is stored. Any back office's copy
@@ -49,21 +42,10 @@ public:
     {
         std::function<QJsonArray(const QString &table)> all;
         std::function<QJsonObject(const QString &table, const QString &key)> one;
-        Writer writer = {};
-    };
-
-    // What follows the request's rows: the late lines' removals, to write
-    // whatever their age, and the keys ("uuid:…") of every line of the
-    // receipts they leave, to answer again with the payer's version.
-    struct LateLines
-    {
-        QJsonArray removals;
-        QStringList lines;
     };
 
     // `requester`: the terminal whose token carried the request, where known.
-    PaidReceiptGuard(const BackofficeStore &store, const QJsonObject &body, const QString &requester = QString(),
-                     Writer writer = {});
+    PaidReceiptGuard(const BackofficeStore &store, const QJsonObject &body, const QString &requester = QString());
     PaidReceiptGuard(StoredRows stored, const QJsonObject &body, const QString &requester = QString());
 
     // What to do with one row of the request; `why` gets the refusal's reason.
@@ -73,12 +55,6 @@ public:
     // The keys of the stored lines of a receipt ("uuid:…"), removed ones too:
     // the payer's version a refused row's sender hears whole.
     QStringList linesOf(const QString &receiptKey) const;
-    // Read after the request's rows were written: of each receipt it made
-    // paid, the live lines another terminal sent that the request did not
-    // carry, newest first, as far as they fit what the lines come to above
-    // its total. Removed at `at` ("paid elsewhere"), as the terminal that
-    // sent them removes a late line.
-    LateLines lateLines(qint64 at) const;
 
 private:
     Verdict judged(const QString &table, const QJsonObject &row, QString *why) const;
@@ -86,9 +62,9 @@ private:
     QString settledFault(const QString &table, const QJsonObject &row, const QJsonObject &stored,
                          const QString &receipt) const;
     bool uncovered(const QString &receipt, const QJsonObject &line) const;
-    // Whether the request's lines of a paid receipt make its stored lines,
-    // which miss its payment, add up to it; or, sent by the receipt's payer,
-    // are its lines as paid (another split of the same sum, to the kopeck).
+    // Whether the request's lines of a paid receipt, each stored in it, make
+    // its stored lines, which miss its payment, add up to it; or, sent by the
+    // receipt's payer, are its lines as paid (another split of the same sum).
     bool mendsToPayment(const QString &receipt, const QList<QJsonObject> &lines) const;
     // The terminal whose version of the receipt stands: its one payer, or the
     // paid-twice rule's; empty where no live payment names its terminal.

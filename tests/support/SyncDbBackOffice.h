@@ -232,8 +232,6 @@ private:
         QJsonObject row;
         qint64 changedAt = 0;
         int applied = 0;
-        // The terminal whose request first brought the row.
-        QString writer;
     };
 
     // The key bound to the terminal now; empty when none (or retired).
@@ -272,24 +270,19 @@ private:
         const auto stored = [this, bare](const QString &table, const QString &key) {
             return m_tables.value(table).value(bare(key)).row;
         };
-        const auto writer = [this, bare](const QString &table, const QString &key) {
-            return m_tables.value(table).value(bare(key)).writer;
-        };
         const PaidReceiptGuard guard(PaidReceiptGuard::StoredRows{[this](const QString &table) {
                                                                       QJsonArray all;
                                                                       for (const Stored &row : m_tables.value(table))
                                                                           all.append(row.row);
                                                                       return all;
                                                                   },
-                                                                  stored, writer},
+                                                                  stored},
                                      body, terminal);
         for (auto table = body.constBegin(); table != body.constEnd(); ++table) {
             for (const QJsonValue &value : table.value().toArray()) {
                 const QJsonObject row = value.toObject();
                 QString why;
                 const PaidReceiptGuard::Verdict verdict = guard.judge(table.key(), row, &why);
-                if (verdict != PaidReceiptGuard::Verdict::Refuse && !m_tables.value(table.key()).contains(keyOf(row)))
-                    m_tables[table.key()][keyOf(row)].writer = terminal;
                 switch (verdict) {
                 case PaidReceiptGuard::Verdict::Write: storeNotOlder(table.key(), row, at); break;
                 case PaidReceiptGuard::Verdict::WriteWhateverAge: store(table.key(), row, at); break;
@@ -308,17 +301,10 @@ private:
                 }
             }
         }
-        // The lines the payment did not cover leave; the sender hears the payer's version of the receipt.
-        const PaidReceiptGuard::LateLines late = guard.lateLines(at);
-        for (const QJsonValue &removal : late.removals)
-            store(QStringLiteral("receipt_item"), removal.toObject(), at);
-        for (const QString &line : late.lines)
-            touch(QStringLiteral("receipt_item"), bare(line), at);
     }
 
     // Two versions of one row may arrive in any order: the newer by its own
-    // time stays (what only the older says is added), and counts as changed,
-    // so the sender of the older hears it.
+    // time stays, and counts as changed, so the sender of the older hears it.
     void storeNotOlder(const QString &table, const QJsonObject &row, qint64 at)
     {
         const auto rows = m_tables.find(table);
@@ -327,7 +313,6 @@ private:
             const QJsonValue received = row.value(QStringLiteral("updated_at"));
             const QJsonValue kept = found == rows->end() ? QJsonValue() : found->row.value(QStringLiteral("updated_at"));
             if (received.isDouble() && kept.isDouble() && received.toInteger() < kept.toInteger()) {
-                BackofficeStore::layUnder(found->row, row);
                 found->changedAt = at;
                 ++found->applied;
                 return;

@@ -9,6 +9,7 @@
 #include "DxbxMigration.h"
 #include "FiscalTaskLinesMigration.h"
 #include "FiscalTaskMigration.h"
+#include "HeardRowMigration.h"
 #include "InitMigration.h"
 #include "KegCarriedVolumeMigration.h"
 #include "KegSameSecondMigration.h"
@@ -78,5 +79,6 @@ MigrationList pointMigrations()
     list.push_back(std::make_unique<BrokerMarkMigration>());
     list.push_back(std::make_unique<OrderNumberGaveWayMigration>());
     list.push_back(std::make_unique<RelayedMessageMigration>());
+    list.push_back(std::make_unique<HeardRowMigration>());
     return list;
 }

@@ -6,6 +6,7 @@
 #include "db/SqlTransaction.h"
 #include "db/SqliteDirect.h"
 #include "db/ThreadStorage.h"
+#include "models/HeardRows.h"
 #include "records/SyncEntity.h"
 #include "records/SyncEntityV2.h"
 #include "repositories/SyncRepo.h"
@@ -31,6 +32,8 @@ namespace {
 
 // Sent changes the queue keeps, newest by row number, for looking back.
 constexpr int kKeptSentChanges = 5000;
+// How long a row heard from another terminal waits for this terminal's first change of it, in seconds.
+constexpr qint64 kHeardRowsKept = 7 * 24 * 3600;
 
 const QString kTrimSync = QStringLiteral(
     "DELETE FROM sync WHERE is_sync = ? AND id NOT IN "
@@ -305,7 +308,7 @@ VoidFuture SyncModel::insert(SyncEntityV2 *record)
     ZT_SCOPE("insert");
     if (!record)
         return QtFuture::makeReadyFuture();
-    return queue(record->uuid, record->tableName(), record->changedToJson());
+    return queueAll({Change{record->uuid, record->tableName(), record->changedToJson(), {}, record->blank()}});
 }
 
 VoidFuture SyncModel::insert(const QList<SyncEntity *> &records)
@@ -349,6 +352,8 @@ VoidFuture SyncModel::queueAll(const QList<Change> &allChanges, bool announce)
     rows.reserve(changes.size());
     QList<QByteArray> texts;
     texts.reserve(changes.size());
+    QList<SyncEntityV2::Blank> blanks;
+    blanks.reserve(changes.size());
     // Random (version 4) row uuids drawn in one go from the seeded generator:
     // the system source QUuid::createUuid asks costs a hardware draw per word.
     QList<quint32> words(changes.size() * 4);
@@ -366,10 +371,12 @@ VoidFuture SyncModel::queueAll(const QList<Change> &allChanges, bool announce)
         row.updated_at = now;
         rows.append(std::move(row));
         texts.append(change.text);
+        blanks.append(change.blank);
     }
     auto written = std::make_shared<QList<Sync>>();
     return countedStep(
-        [rows, texts, written] {
+        [rows, texts, blanks, written]() mutable {
+            HeardRows::completeFirstChanges(rows, texts, blanks);
             // A version already queued goes to the back office and the peers once.
             const QList<qsizetype> fresh = newVersions(rows);
             QList<QByteArray> freshTexts;
@@ -534,6 +541,7 @@ VoidFuture SyncModel::removeOldEntity(int day)
         try {
             AsyncSQLQuery::execHere(kTrimSync, {1, 1, kKeptSentChanges});
             AsyncSQLQuery::execHere(kTrimMqttSync, {1});
+            HeardRows::forgetBefore(QDateTime::currentSecsSinceEpoch() - kHeardRowsKept);
         } catch (const AppException &e) {
             AsyncSQLQuery::logFailure(e, ZT_FILE, "removeOldEntity", __LINE__);
         }

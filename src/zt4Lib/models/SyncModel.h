@@ -5,6 +5,7 @@
 #include "models/UnsentChangeCount.h"
 #include "records/ChangeBody.h"
 #include "records/Sync.h"
+#include "records/SyncEntityV2.h"
 #include "records/User.h"
 
 #include <QAbstractListModel>
@@ -18,7 +19,6 @@
 #include <shared_mutex>
 
 class SyncEntity;
-class SyncEntityV2;
 
 // The queue of local changes waiting for the back office (`sync`), counted
 // together with the changes of other terminals passed on (`mqtt_sync`). Its
@@ -65,7 +65,8 @@ public:
             // The body's text is written once, and the body read from it.
             Change change{record.uuid, record.tableName(), {},
                           ChangeBody::text(Record::staticMetaObject, &record, record.changeMask(), record.uuid,
-                                           record.created_at, record.updated_at)};
+                                           record.created_at, record.updated_at),
+                          record.blank()};
             change.body = change.text.isEmpty() ? record.changedToJson() : ChangeBody::parsed(change.text);
             changes.append(std::move(change));
         }
@@ -129,6 +130,8 @@ private:
         QJsonObject body;
         // The body's compact JSON text when it is already written; empty: written from body.
         QByteArray text = {};
+        // A property record's reader of its stored row: a row heard from a peer goes whole first (HeardRows).
+        SyncEntityV2::Blank blank = nullptr;
     };
 
     VoidFuture queue(const QString &entityUuid, const QString &table, const QJsonObject &body, bool announce = true);

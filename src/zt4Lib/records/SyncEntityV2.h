@@ -9,6 +9,9 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <memory>
+#include <type_traits>
+
 // Base of the property records. A record's gadget properties, in declaration
 // order, are at once its columns, its JSON keys and the bits of its change
 // mask; the row, JSON and reading operations are driven by that list, so a
@@ -50,6 +53,10 @@ public:
     // toRow() gives them: what a write of only the change sets.
     QStringList changedColumns() const;
     void appendChangedRow(QVariantList &values) const;
+
+    // Makes an empty record of the same type, on any thread: a reader of a stored row of it.
+    using Blank = std::unique_ptr<SyncEntityV2> (*)();
+    virtual Blank blank() const { return nullptr; }
 
     quint64 changeMask() const { return m_changeMask; }
     // Marks every property, for a new row whose every field goes to the queue.
@@ -97,6 +104,13 @@ protected:                                                                      
     const QMetaObject *recordMetaObject() const override { return &staticMetaObject; } \
     const void *gadget() const override { return this; }                                \
     void *gadget() override { return this; }                                            \
+                                                                                        \
+public:                                                                                 \
+    Blank blank() const override                                                        \
+    {                                                                                   \
+        using ZtRecord_ = std::remove_cvref_t<decltype(*this)>;                         \
+        return []() -> std::unique_ptr<SyncEntityV2> { return std::make_unique<ZtRecord_>(); }; \
+    }                                                                                   \
                                                                                         \
 public:
 

@@ -168,17 +168,14 @@ private Q_SLOTS:
             << QJsonObject{{"receipt", QJsonArray{QJsonObject{{"uuid", "r"}, {"discount_base_percent", 5}, {"updated_at", 400}}}}}
             << QStringList{"receipt"} << qint64(100) << QJsonObject{{"receipt", QJsonArray{ten}}}
             << QJsonObject{{"receipt", QJsonArray{ten}}};
-        // A terminal's discount on a receipt it heard from its maker comes first; the maker's
-        // whole row, older, still brings what only it says: the receipt's shift and order.
-        QTest::newRow("an older whole row after a newer partial one adds what only it says")
+        // An older whole row after a newer partial one changes nothing: a terminal sends its first
+        // change of a row it heard from another whole, so what only the older says is no loss.
+        QTest::newRow("an older whole row after a newer one changes nothing")
             << QJsonArray{at("receipt", 10, ten)}
             << QJsonObject{{"receipt", QJsonArray{QJsonObject{{"uuid", "r"}, {"shift_uuid", "s"}, {"order_uuid", "o"},
                                                               {"discount_base_percent", 0}, {"updated_at", 400}}}}}
-            << QStringList{"receipt"} << qint64(100)
-            << QJsonObject{{"receipt", QJsonArray{QJsonObject{{"uuid", "r"}, {"shift_uuid", "s"}, {"order_uuid", "o"},
-                                                              {"discount_base_percent", 10}, {"updated_at", 500}}}}}
-            << QJsonObject{{"receipt", QJsonArray{QJsonObject{{"uuid", "r"}, {"shift_uuid", "s"}, {"order_uuid", "o"},
-                                                              {"discount_base_percent", 10}, {"updated_at", 500}}}}};
+            << QStringList{"receipt"} << qint64(100) << QJsonObject{{"receipt", QJsonArray{ten}}}
+            << QJsonObject{{"receipt", QJsonArray{ten}}};
         const QJsonObject later{{"uuid", "r"}, {"discount_base_percent", 5}, {"updated_at", 600}};
         QTest::newRow("a newer row replaces")
             << QJsonArray{at("receipt", 10, ten)} << QJsonObject{{"receipt", QJsonArray{later}}}
@@ -839,27 +836,24 @@ private Q_SLOTS:
 
     // The bar adds three pies to an order while the hall, cut off the back
     // office, pays the two lines it knew; the bar's lines reach the back
-    // office first. The payment that comes after them leaves what it paid:
-    // the other terminal's lines it never covered, newest first, leave the
-    // receipt ("paid elsewhere"), and the bar's next answer carries the
-    // payer's version whole. The payer's own lines, and lines it did pay,
-    // stay.
-    void aLateLineLeavesTheReceiptPaidElsewhere_data()
+    // office first. The payment that comes after them is taken, and every
+    // line stays as its sender left it: a late line is the terminals' to move
+    // into an order of its own, never removed here. The bar's next answer
+    // carries the paid receipt and its payment.
+    void aLateLineStaysUntilATerminalMovesIt_data()
     {
         QTest::addColumn<int>("paid");
         QTest::addColumn<bool>("payerSendsItsLines");
-        QTest::addColumn<QStringList>("leaving");
-        QTest::newRow("the payment of the payer's lines") << 66666 << false << QStringList{"b1", "b2", "b3"};
-        QTest::newRow("the payer's lines with its payment") << 66666 << true << QStringList{"b1", "b2", "b3"};
-        QTest::newRow("the payer heard of the first pie") << 99999 << false << QStringList{"b2", "b3"};
-        QTest::newRow("every line paid") << 166665 << false << QStringList();
+        QTest::newRow("the payment of the payer's lines") << 66666 << false;
+        QTest::newRow("the payer's lines with its payment") << 66666 << true;
+        QTest::newRow("the payer heard of the first pie") << 99999 << false;
+        QTest::newRow("every line paid") << 166665 << false;
     }
 
-    void aLateLineLeavesTheReceiptPaidElsewhere()
+    void aLateLineStaysUntilATerminalMovesIt()
     {
         QFETCH(int, paid);
         QFETCH(bool, payerSendsItsLines);
-        QFETCH(QStringList, leaving);
         const QString hall = tokenOf(QStringLiteral("term-hall"));
         const QString bar = tokenOf(QStringLiteral("term-bar"));
         const auto line = [](const char *uuid, qint64 at) {
@@ -901,63 +895,47 @@ private Q_SLOTS:
 
         const BackofficeStore &store = server->store();
         qint64 live = 0;
-        QStringList left;
         for (const QJsonValue &value : store.rows("receipt_item")) {
             const QJsonObject item = value.toObject();
-            if (item.value("deleted_at").toInteger() == 0) {
-                live += item.value("total").toInteger();
-                continue;
-            }
-            left << item.value("uuid").toString();
-            QCOMPARE(item.value("deleted_reason").toString(), QStringLiteral("paid elsewhere"));
-            // Newer than the bar's own version, whatever the clocks.
-            QVERIFY(item.value("updated_at").toInteger() > 202);
+            QCOMPARE(item.value("deleted_at").toInteger(), 0);
+            QCOMPARE(item.value("receipt_uuid").toString(), QStringLiteral("r"));
+            live += item.value("total").toInteger();
         }
-        QCOMPARE(left, leaving);
-        QCOMPARE(live, qint64(paid));
+        QCOMPARE(live, qint64(5 * 33333));
 
-        // The bar's next answer: the paid receipt, its payment and every line of it as the payer's version holds it.
+        // The bar's next answer: the paid receipt and its payment; its own lines, unchanged, not again.
         clock->seconds = 1030;
         const QJsonObject answered =
             post(BackofficeStandin::syncDbPath, "{}", bar, window(tables, barsWindow)).json().value("tables").toObject();
         QCOMPARE(answered.value("receipt").toArray().first()["is_paid"].toInt(), 1);
         QCOMPARE(answered.value("receipt_payment").toArray().size(), 1);
-        QCOMPARE(answered.value("receipt_item").toArray().size(), leaving.isEmpty() ? (payerSendsItsLines ? 2 : 0) : 5);
-        for (const QJsonValue &value : answered.value("receipt_item").toArray()) {
-            const QJsonObject item = value.toObject();
-            QCOMPARE(item.value("deleted_at").toInteger() > 0, leaving.contains(item.value("uuid").toString()));
-        }
+        QCOMPARE(answered.value("receipt_item").toArray().size(), payerSendsItsLines ? 2 : 0);
     }
 
     // A receipt paid on both terminals: the hall paid its two teas, the bar a third one too, which
-    // the hall, having heard of it first, moved to an order of its own. The row that puts the third
-    // tea back into the receipt is the version that stands, whatever its age, where the bar's
-    // request pays the receipt and the bar paid first, or where the bar's version stands already
-    // and the line brings the receipt's lines back to what it paid. Where the hall's version stands,
-    // or the receipt holds what was paid, the receipt stays final.
-    void aLineBackInAReceiptWhoseSendersVersionStands_data()
+    // the hall, having heard of it first, moved to an order of its own. A row that puts the third
+    // tea back into the paid receipt adds a line to what was sold: refused, whoever sends it and
+    // whichever payment stands. The terminals keep the tea in its own order.
+    void aLineMovedIntoAPaidReceiptIsRefused_data()
     {
         QTest::addColumn<QString>("sender");
         QTest::addColumn<qint64>("hallPaidAt");
         QTest::addColumn<bool>("barsPaymentStored");
         QTest::addColumn<bool>("alsoInReceipt"); // a fourth tea paid in the receipt already
-        QTest::addColumn<bool>("taken");
-        QTest::newRow("the bar's request pays, the bar paid first") << "term-bar" << qint64(510) << false << false << true;
-        QTest::newRow("the bar's request pays, the hall paid first") << "term-bar" << qint64(508) << false << false << false;
-        QTest::newRow("the bar's version stands, the hall restores its line")
-            << "term-hall" << qint64(510) << true << false << true;
-        QTest::newRow("the bar's version stands, and so does the bar") << "term-bar" << qint64(510) << true << false << true;
-        QTest::newRow("the hall's version stands") << "term-hall" << qint64(508) << true << false << false;
-        QTest::newRow("the receipt holds what the bar paid") << "term-hall" << qint64(510) << true << true << false;
+        QTest::newRow("the bar's request pays, the bar paid first") << "term-bar" << qint64(510) << false << false;
+        QTest::newRow("the bar's request pays, the hall paid first") << "term-bar" << qint64(508) << false << false;
+        QTest::newRow("the bar's version stands, the hall sends the line") << "term-hall" << qint64(510) << true << false;
+        QTest::newRow("the bar's version stands, and so does the bar") << "term-bar" << qint64(510) << true << false;
+        QTest::newRow("the hall's version stands") << "term-hall" << qint64(508) << true << false;
+        QTest::newRow("the receipt holds what the bar paid") << "term-hall" << qint64(510) << true << true;
     }
 
-    void aLineBackInAReceiptWhoseSendersVersionStands()
+    void aLineMovedIntoAPaidReceiptIsRefused()
     {
         QFETCH(QString, sender);
         QFETCH(qint64, hallPaidAt);
         QFETCH(bool, barsPaymentStored);
         QFETCH(bool, alsoInReceipt);
-        QFETCH(bool, taken);
         const QString token = tokenOf(sender);
         const auto tea = [](const char *uuid, const char *receipt, qint64 at) {
             return QJsonObject{{"uuid", uuid}, {"receipt_uuid", receipt}, {"menu_id", 1}, {"menu_price", 12000},
@@ -999,13 +977,11 @@ private Q_SLOTS:
         const QStringList tables{"order", "receipt", "receipt_item", "receipt_payment"};
         QCOMPARE(post(BackofficeStandin::syncDbPath, compact(body), token, window(tables, 100)).status, 200);
         QCOMPARE(store.row("receipt_item", "uuid:x").value_or(QJsonObject()).value("receipt_uuid").toString(),
-                 taken ? QStringLiteral("r") : QStringLiteral("r2"));
+                 QStringLiteral("r2"));
         bool lineRefused = false;
         for (const StandinRefusal &refusal : server->refusals())
             lineRefused = lineRefused || refusal.key == QLatin1String("uuid:x");
-        QCOMPARE(lineRefused, !taken);
-        if (taken)
-            QCOMPARE(store.row("receipt", "uuid:r").value_or(QJsonObject()).value("total_amount").toInt(), 36000);
+        QVERIFY(lineRefused);
     }
 
     // A paid receipt holds a late line and another terminal's change of a paid line. The request

@@ -116,7 +116,7 @@ private Q_SLOTS:
                                      "PaidTwiceNoticeMigration", "PaidTwiceDueMigration", "FiscalTaskLinesMigration",
                                      "OrderNumberSharedMigration", "SharedDocumentNoticeMigration",
                                      "OrderPrintedNumberMigration", "BrokerMarkMigration",
-                                     "OrderNumberGaveWayMigration", "RelayedMessageMigration"}));
+                                     "OrderNumberGaveWayMigration", "RelayedMessageMigration", "HeardRowMigration"}));
     }
 
     // A paid-twice notice stored before keeps its one side to return and its sum; one the cashier
@@ -312,7 +312,7 @@ private Q_SLOTS:
                                   "SyncLookupIndexMigration", "OrderNumberFactMigration", "PaidTwiceNoticeMigration",
                                   "PaidTwiceDueMigration", "FiscalTaskLinesMigration", "OrderNumberSharedMigration",
                                   "SharedDocumentNoticeMigration", "OrderPrintedNumberMigration",
-                                  "BrokerMarkMigration", "OrderNumberGaveWayMigration", "RelayedMessageMigration"};
+                                  "BrokerMarkMigration", "OrderNumberGaveWayMigration", "RelayedMessageMigration", "HeardRowMigration"};
         for (int position = 1; position <= tags.size(); ++position)
             QTest::addRow("%d", position) << position << tags.at(position - 1);
     }

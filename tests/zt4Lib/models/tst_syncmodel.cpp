@@ -1,6 +1,7 @@
 #include "core/exceptions/DBException.h"
 #include "db/SqlTransaction.h"
 #include "env/EnvVariable.h"
+#include "models/HeardRows.h"
 #include "models/ReceiptModel.h"
 #include "models/SyncModel.h"
 #include "models/UnsentChangeCount.h"
@@ -71,6 +72,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM sync")));
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM mqtt_sync")));
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM heard_row")));
     }
 
     void queuesARecordStampedWithTheCurrentUser()
@@ -123,6 +125,62 @@ private Q_SLOTS:
         QCOMPARE(body, shift.changedToJson());
         QCOMPARE(body.value(QStringLiteral("number")).toInt(), 12);
         QVERIFY(!body.contains(QStringLiteral("type")));
+    }
+
+    // A receipt heard from another terminal goes out whole with this terminal's first change of it,
+    // and with its changed columns alone after that; a receipt nobody heard (made here, or the back
+    // office's) goes with its changed columns; a mark of a row this terminal queued before is none.
+    void theFirstChangeOfAHeardRowGoesWhole_data()
+    {
+        QTest::addColumn<bool>("heard");
+        QTest::addColumn<bool>("queuedBefore");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("heard") << true << false << true;
+        QTest::newRow("not heard") << false << false << false;
+        QTest::newRow("heard after a change of its own") << true << true << false;
+    }
+    void theFirstChangeOfAHeardRowGoesWhole()
+    {
+        QFETCH(bool, heard);
+        QFETCH(bool, queuedBefore);
+        QFETCH(bool, whole);
+        QVERIFY(m_db->exec(QStringLiteral("DELETE FROM receipt")));
+        QVERIFY(m_db->exec(QStringLiteral("INSERT INTO receipt (uuid, order_uuid, shift_uuid, type, total_amount, is_paid, "
+                                          "created_at, updated_at) VALUES ('r-1', 'o-1', 's-1', 'full', 50000, 0, 100, 100)")));
+        EnvVariable<User> user(userWithId(3));
+        SyncModel model(&user);
+        if (queuedBefore) {
+            Receipt own;
+            own.uuid = QStringLiteral("r-1");
+            own.set_total_amount(50000);
+            QVERIFY(TestSupport::waitFor(model.insertV2(QList<Receipt>{own})));
+        }
+        if (heard)
+            HeardRows::mark(QStringLiteral("receipt"), {QStringLiteral("r-1")}, 100);
+        const auto change = [&model](int percent, qint64 at) {
+            Receipt receipt;
+            receipt.uuid = QStringLiteral("r-1");
+            receipt.created_at = 100;
+            receipt.set_discount_base_percent(percent);
+            receipt.set_updated_at(at);
+            return TestSupport::waitFor(model.insertV2(QList<Receipt>{receipt}));
+        };
+        QVERIFY(change(500, 200));
+        QVERIFY(change(700, 300));
+        QList<QJsonObject> bodies;
+        for (const QString &body : m_db->rows(QStringLiteral("SELECT body FROM sync WHERE entity_uuid = 'r-1' ORDER BY id")))
+            bodies << QJsonDocument::fromJson(body.toUtf8()).object();
+        QCOMPARE(bodies.size(), queuedBefore ? 3 : 2);
+        const QJsonObject first = bodies.at(queuedBefore ? 1 : 0);
+        QCOMPARE(first.value(QStringLiteral("discount_base_percent")).toInt(), 500);
+        QCOMPARE(first.value(QStringLiteral("updated_at")).toInteger(), 200);
+        QCOMPARE(first.value(QStringLiteral("order_uuid")).toString(), whole ? QStringLiteral("o-1") : QString());
+        QCOMPARE(first.value(QStringLiteral("shift_uuid")).toString(), whole ? QStringLiteral("s-1") : QString());
+        QCOMPARE(first.value(QStringLiteral("total_amount")).toInt(), whole ? 50000 : 0);
+        QCOMPARE(bodies.last().keys(), (QStringList{"created_at", "discount_base_percent", "updated_at", "uuid"}));
+        // A row heard stays one not made here.
+        QCOMPARE(m_db->rows(QStringLiteral("SELECT uuid || '|' || sent_whole FROM heard_row")),
+                 heard && !queuedBefore ? QStringList{QStringLiteral("r-1|1")} : QStringList());
     }
 
     // A change whose every value the queue already carries for its record (its

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QSqlQuery>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
@@ -152,9 +153,12 @@ void dropEmptied(AppEnv *env, qint64 now)
 
 // A receipt split() made of lines added to a paid receipt, unpaid, that no line names any more:
 // its lines went back into the receipt that paid them (the payer's rows of them came after the
-// split). It sells nothing and would hold the close. One whose lines were removed here keeps them,
-// removed, and stays; a receipt added whole to a paid order (not derived from a paid one) may come
-// before its lines, and stays too.
+// split). It sells nothing and would hold the close. It goes only where that is seen here: a line
+// this terminal once queued into it stands live in the paid receipt again. One whose lines never
+// came here, or whose move here was refused (another terminal's late order, its lines kept out
+// by age), stays for a cashier to pay or remove: no terminal removes another's sale for what it
+// lacks. One whose lines were removed here keeps them, removed, and stays; a receipt added whole
+// to a paid order (not derived from a paid one) may come before its lines, and stays too.
 void dropTakenBack(AppEnv *env, qint64 now)
 {
     QSqlQuery query = AsyncSQLQuery::execHere(
@@ -172,15 +176,27 @@ void dropTakenBack(AppEnv *env, qint64 now)
     query.finish();
     if (empty.isEmpty())
         return;
-    QSet<QString> derivedOnes;
+    // Each derived receipt, and the paid one it derives from.
+    QHash<QString, QString> derivedOnes;
     QSqlQuery settled = AsyncSQLQuery::execHere(
         QStringLiteral("SELECT uuid FROM receipt WHERE ifnull(is_paid, 0) <> 0 OR ifnull(is_fiscal, 0) <> 0"));
     while (settled.next())
-        derivedOnes.insert(LateOrders::receiptFor(settled.value(0).toString()));
+        derivedOnes.insert(LateOrders::receiptFor(settled.value(0).toString()), settled.value(0).toString());
     settled.finish();
+    const auto takenBackHere = [](const QString &paid, const QString &derivedOne) {
+        QSqlQuery back = AsyncSQLQuery::execHere(
+            QStringLiteral("SELECT 1 FROM receipt_item i WHERE i.receipt_uuid = ? AND ifnull(i.deleted_at, 0) = 0 "
+                           "AND EXISTS (SELECT 1 FROM sync s WHERE s.entity_uuid = i.uuid AND json_valid(s.body) "
+                           "AND json_extract(s.body, '$.receipt_uuid') = ?) LIMIT 1"),
+            {paid, derivedOne});
+        return back.next();
+    };
     QList<Receipt> taken;
     for (Receipt &receipt : empty) {
-        if (!derivedOnes.contains(receipt.uuid))
+        const auto paid = derivedOnes.constFind(receipt.uuid);
+        if (paid == derivedOnes.cend())
+            continue;
+        if (!takenBackHere(*paid, receipt.uuid))
             continue;
         receipt.set_deleted_at(now);
         receipt.set_updated_at(now);

@@ -1,10 +1,13 @@
 #include "PaidClaim.h"
 
 #include "db/AsyncSQLQuery.h"
+#include "models/HeardRows.h"
 #include "records/PaymentTerminal.h"
 
 #include <QJsonArray>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <functional>
@@ -165,10 +168,12 @@ PaidClaim::Sums PaidClaim::sums(const QString &receiptUuid)
         }
     };
     // The back office answers a paid receipt with only lines written here, the payer's among
-    // them as it paid them: which of this terminal's lines it paid, its payments and paid total
-    // tell; those it holds and the payment did not cover came too late. A receipt nobody claims
-    // paid owes all its lines.
-    const bool ownOnly = m_policy.repeatsOwnRows() && payersLines.isEmpty() && !ownLines.isEmpty()
+    // them as it paid them, or with none (it holds them as this terminal sent them): which of
+    // this terminal's lines it paid, its payments and paid total tell; those it holds and the
+    // payment did not cover came too late. A receipt nobody claims paid owes all its lines.
+    const bool anyOwn = !ownLines.isEmpty()
+        || std::any_of(storedLines.cbegin(), storedLines.cend(), [](const Counted &line) { return line.own && line.live; });
+    const bool ownOnly = m_policy.repeatsOwnRows() && payersLines.isEmpty() && anyOwn
         && isSet(received(kReceipt).value(receiptUuid).value(QStringLiteral("is_paid")));
     if (payersLines.isEmpty() && !ownOnly) {
         for (const Counted &line : storedLines)
@@ -352,14 +357,17 @@ bool PaidClaim::addedHere(const QString &receiptUuid)
     // Made here, each live line too (queued whole, with its receipt or order: a recalculation
     // queues another's row again with its figures alone), and no word of another writer's of
     // it: no line the message carries that is not this terminal's own, no payment, no fiscal record.
+    // A row heard from another terminal goes whole the first time this one changes it: it stays another's.
+    const QString notHeard = HeardRows::notHeard(QStringLiteral("s.entity_uuid"));
     QSqlQuery query = AsyncSQLQuery::execHere(
         QStringLiteral("SELECT EXISTS (SELECT 1 FROM sync s WHERE s.entity_uuid = ? AND json_valid(s.body) "
-                       "AND json_extract(s.body, '$.order_uuid') IS NOT NULL), "
+                       "AND json_extract(s.body, '$.order_uuid') IS NOT NULL AND %1), "
                        "(SELECT COUNT(*) FROM receipt_item i WHERE i.receipt_uuid = ? AND ifnull(i.deleted_at, 0) = 0 "
                        "AND NOT EXISTS (SELECT 1 FROM sync s WHERE s.entity_uuid = i.uuid AND json_valid(s.body) "
-                       "AND json_extract(s.body, '$.receipt_uuid') IS NOT NULL)), "
+                       "AND json_extract(s.body, '$.receipt_uuid') IS NOT NULL AND %1)), "
                        "EXISTS (SELECT 1 FROM receipt_payment WHERE receipt_uuid = ?) "
-                       "OR EXISTS (SELECT 1 FROM receipt_fiscal WHERE receipt_uuid = ?)"),
+                       "OR EXISTS (SELECT 1 FROM receipt_fiscal WHERE receipt_uuid = ?)")
+            .arg(notHeard),
         {receiptUuid, receiptUuid, receiptUuid, receiptUuid});
     if (!query.next() || !query.value(0).toBool() || query.value(1).toLongLong() > 0 || query.value(2).toBool())
         return false;
@@ -373,8 +381,9 @@ bool PaidClaim::addedHere(const QString &receiptUuid)
     for (auto it = received(kItem).cbegin(); it != received(kItem).cend(); ++it) {
         if (it->value(kReceiptUuid).toString() != receiptUuid)
             continue;
-        QSqlQuery own = AsyncSQLQuery::execHere(QStringLiteral("SELECT 1 FROM sync WHERE entity_uuid = ? AND json_valid(body) "
-                                                               "AND json_extract(body, '$.receipt_uuid') IS NOT NULL"),
+        QSqlQuery own = AsyncSQLQuery::execHere(QStringLiteral("SELECT 1 FROM sync s WHERE s.entity_uuid = ? AND json_valid(s.body) "
+                                                               "AND json_extract(s.body, '$.receipt_uuid') IS NOT NULL AND %1")
+                                                    .arg(notHeard),
                                                 {it.key()});
         if (!own.next())
             return false;

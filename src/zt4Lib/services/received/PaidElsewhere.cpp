@@ -4,6 +4,7 @@
 #include "core/MoneyFormatter.h"
 #include "db/AsyncSQLQuery.h"
 #include "env/AppEnv.h"
+#include "models/HeardRows.h"
 #include "records/Receipt.h"
 #include "records/ReceiptItem.h"
 #include "services/received/LateOrders.h"
@@ -21,8 +22,10 @@
 namespace {
 
 // A line made here is queued whole, with its receipt; another's line a
-// recalculation queued again here carries its figures alone.
-const QString kWhole = QStringLiteral("json_valid(s.body) AND json_extract(s.body, '$.receipt_uuid') IS NOT NULL");
+// recalculation queued again here carries its figures alone, or, the first
+// time, goes whole as a line heard (HeardRows), which it stays.
+const QString kWhole = QStringLiteral("json_valid(s.body) AND json_extract(s.body, '$.receipt_uuid') IS NOT NULL AND ")
+    + HeardRows::notHeard(QStringLiteral("s.entity_uuid"));
 
 struct StoredLine
 {

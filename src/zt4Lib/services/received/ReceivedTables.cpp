@@ -20,6 +20,7 @@
 #include "services/logic/LogicService.h"
 #include "services/received/ReceivedKegVolumes.h"
 #include "services/received/ReceivedRowWriter.h"
+#include "models/HeardRows.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -151,6 +152,12 @@ ReceivedTables::Stored ReceivedTables::storeOnce(const QStringList &order, const
                            .arg(table, rowKey(row), m_policy.label(), AsyncSQLQuery::failureText(e)),
                        "store", Logger::Warning);
             }
+        }
+        if (m_policy.marksRowsHeard() && HeardRows::marks(table)) {
+            QStringList heard;
+            for (const QJsonValue &row : std::as_const(changed))
+                heard << row.toObject().value(QLatin1String("uuid")).toString();
+            HeardRows::mark(table, heard, QDateTime::currentSecsSinceEpoch());
         }
         end(table, rows, changed);
         stored.tables.append({table, rows, written, changed});

@@ -82,6 +82,10 @@ public:
     // once. The back office's tables are read again by the exchange's notice
     // of each changed table.
     bool resetsViewsOnWrite() const;
+    // Whether the documents the rows wrote are marked as heard, so that this terminal's first
+    // change of one goes out whole (HeardRows): the back office may hold nothing of a peer's row
+    // yet, and takes a newer row of changed columns alone before its maker's whole one.
+    bool marksRowsHeard() const { return m_sender == Sender::Peer; }
 
 private:
     SenderPolicy(Sender sender, QString label);

@@ -80,6 +80,7 @@ const QStringList kAllNames = {
     QStringLiteral("BrokerMarkMigration"),
     QStringLiteral("OrderNumberGaveWayMigration"),
     QStringLiteral("RelayedMessageMigration"),
+    QStringLiteral("HeardRowMigration"),
 };
 // Every step of the point database, by position.
 const int kSteps = int(kAllNames.size());
@@ -289,7 +290,7 @@ private Q_SLOTS:
         QCOMPARE(schema(service.connection()), m_freshSchema);
         QVERIFY(boxes.isEmpty());
         // The 46 initial tables and the 14 that later steps create.
-        QCOMPARE(tables(service.connection()).size(), 60);
+        QCOMPARE(tables(service.connection()).size(), 61);
 
         QStringList steps;
         for (const LogLine &line : std::as_const(logLines)) {

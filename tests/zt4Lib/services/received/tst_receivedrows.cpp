@@ -73,6 +73,20 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
         TestSupport::settlePoolWork();
     }
 
+    // A and B hear what the other queued since, round after round.
+    void hearEachOther(int rounds)
+    {
+        for (int round = 0; round < rounds; ++round) {
+            useA();
+            const QJsonObject saidByA = message(&m_sentA);
+            useB();
+            const QJsonObject saidByB = message(&m_sentB);
+            hear(saidByA, kFromA);
+            useA();
+            hear(saidByB, kFromB);
+        }
+    }
+
     // Queued as the sale queues it: the whole record.
     template <typename Record>
     void queueRecord(const QString &uuid)
@@ -653,6 +667,202 @@ private Q_SLOTS:
         QVERIFY2(allowed.allowed, qPrintable(allowed.message));
     }
 
+    // A adds three coffees to the order B pays, each not knowing of the other; both make the
+    // same open order of the coffees, whichever of them splits first and in whatever order their
+    // messages cross. Neither removes it for what the other said: it stays open on both until a
+    // cashier pays or removes it.
+    void aLateOrderStaysWhateverThePeersSay_data()
+    {
+        QTest::addColumn<bool>("adderSplitsFirst");
+        QTest::addColumn<bool>("paymentHeard"); // by the adder, before the payer's split
+        QTest::newRow("the adder hears the payment first") << true << true;
+        QTest::newRow("the payer hears the coffees first") << false << true;
+        QTest::newRow("the adder hears the split alone") << false << false;
+    }
+
+    void aLateOrderStaysWhateverThePeersSay()
+    {
+        QFETCH(bool, adderSplitsFirst);
+        QFETCH(bool, paymentHeard);
+        useA();
+        QCOMPARE(answerTexts(dispatch(QStringLiteral("create_receipt_item"), {{"id", int(SideDish)}, {"qty", 3}})).value(0),
+                 QStringLiteral("false"));
+        const QString coffees = scalar(QStringLiteral("SELECT uuid FROM receipt_item WHERE uuid <> ?"), {kFirstLine}).toString();
+        const QJsonObject fromA = message(&m_sentA);
+        payOnB();
+        const QJsonObject payment = message(&m_sentB);
+        const QString lateOrder = LateOrders::orderFor(LateOrders::receiptFor(kReceipt));
+        if (adderSplitsFirst) {
+            useA();
+            hear(payment, kFromB);
+            QCOMPARE(lateOrders(), QStringList{lateOrder});
+            useB();
+            hear(fromA, kFromA);
+        } else {
+            useB();
+            hear(fromA, kFromA);
+            QCOMPARE(lateOrders(), QStringList{lateOrder});
+            useA();
+            if (paymentHeard)
+                hear(payment, kFromB);
+        }
+        // What each said of it since, heard by the other, until neither has more to say.
+        hearEachOther(4);
+        for (const QString &path : {m_pathA, m_pathB}) {
+            use(path);
+            QCOMPARE(lateOrders(), QStringList{lateOrder});
+            QCOMPARE(scalar(QStringLiteral("SELECT receipt_uuid FROM receipt_item WHERE uuid = ? AND deleted_at IS NULL"), {coffees})
+                         .toString(),
+                     LateOrders::receiptFor(kReceipt));
+            QCOMPARE(LateOrders::open(kShift).size(), 1);
+        }
+    }
+
+    // A adds three coffees to the order and reaches the back office with them; B, cut off from A,
+    // pays the bill it knew there, then hears the coffees on the broker and makes them an open
+    // order of their own, which reaches the back office and A. Nobody removes that order: the
+    // back office keeps the coffees until a terminal moves them, and A takes B's move. It stays
+    // open on both terminals and at the back office until a cashier pays or removes it.
+    void aLateOrderOfAPeerStaysOpenEverywhere_data()
+    {
+        QTest::addColumn<bool>("changedSince"); // A changes the coffees after B's split, before it hears B
+        QTest::newRow("as A sent them") << false;
+        QTest::newRow("changed on A since") << true;
+    }
+
+    void aLateOrderOfAPeerStaysOpenEverywhere()
+    {
+        QFETCH(bool, changedSince);
+        if (!TestSupport::MosquittoBroker::available())
+            QSKIP("mosquitto is not installed");
+        const auto terminalOf = [this](const QString &path) {
+            use(path);
+            env().terminalUuid.set(path == m_pathA ? QStringLiteral("aaaa") : QStringLiteral("bbbb"));
+        };
+        // The back office that carries both terminals' keys, which their signers bound.
+        OnTheBroker point;
+        terminalOf(m_pathA);
+        joinBroker(point);
+        if (QTest::currentTestFailed())
+            return;
+        SyncDbBackOffice &office = point.keys;
+        const auto exchangeAs = [&](const QString &path) {
+            terminalOf(path);
+            connectToOffice(office);
+            core().api()->setAccessToken(office.tokenFor(env().terminalUuid.value()));
+            QVERIFY(TestSupport::waitFor(core().syncDBService()->update(), 30000));
+            TestSupport::settlePoolWork();
+            core().syncDBService()->stop();
+        };
+        const QString lateReceipt = LateOrders::receiptFor(kReceipt);
+        const QString lateOrder = LateOrders::orderFor(lateReceipt);
+
+        terminalOf(m_pathA);
+        QCOMPARE(answerTexts(dispatch(QStringLiteral("create_receipt_item"), {{"id", int(SideDish)}, {"qty", 3}})).value(0),
+                 QStringLiteral("false"));
+        const QString coffees = scalar(QStringLiteral("SELECT uuid FROM receipt_item WHERE uuid <> ?"), {kFirstLine}).toString();
+        const QJsonObject fromA = message(&m_sentA);
+        exchangeAs(m_pathA);
+        if (QTest::currentTestFailed())
+            return;
+        terminalOf(m_pathB);
+        payHere(kPayment, QStringLiteral("bbbb"), QDateTime::currentSecsSinceEpoch());
+        exchangeAs(m_pathB);
+
+        const auto heardOnTheBroker = [&](const QString &path, const QJsonObject &content, const QString &from,
+                                          const std::function<bool()> &done) {
+            terminalOf(path);
+            const QJsonObject said{{"from", from}, {"content", content}};
+            return PointBroker::publishUntil(point.peer, point.signers.value(from)->seal(said), done);
+        };
+        QVERIFY(heardOnTheBroker(m_pathB, fromA, kFromA, [&] { return lateOrders() == QStringList{lateOrder}; }));
+        TestSupport::settlePoolWork();
+        exchangeAs(m_pathB);
+        terminalOf(m_pathB);
+        const QJsonObject fromB = message(&m_sentB);
+        if (changedSince) {
+            terminalOf(m_pathA);
+            const qint64 later = QDateTime::currentSecsSinceEpoch() + 5;
+            QVERIFY(exec(QStringLiteral("UPDATE receipt_item SET comment = 'без сахара', updated_at = ? WHERE uuid = ?"),
+                         {later, coffees}));
+            ReceiptItem change;
+            change.uuid = coffees;
+            change.set_comment(QStringLiteral("без сахара"));
+            change.set_updated_at(later);
+            QVERIFY(TestSupport::waitFor(env().syncModel.insertV2(QList<ReceiptItem>{change})));
+        }
+        QVERIFY(heardOnTheBroker(m_pathA, fromB, kFromB, [&] {
+            return scalar(QStringLiteral("SELECT receipt_uuid FROM receipt_item WHERE uuid = ?"), {coffees}).toString()
+                == lateReceipt;
+        }));
+        TestSupport::settlePoolWork();
+        core().mqttSyncDBService()->stop();
+        TestSupport::settlePoolWork();
+        // Both settle with the back office, and hear each other's last word.
+        for (const QString &path : {m_pathA, m_pathB, m_pathA, m_pathB}) {
+            exchangeAs(path);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        hearEachOther(2);
+
+        const int due = 3 * scalar(QStringLiteral("SELECT price FROM menu WHERE id = ?"), {int(SideDish)}).toInt();
+        for (const QString &path : {m_pathA, m_pathB}) {
+            use(path);
+            QCOMPARE(lateOrders(), QStringList{lateOrder});
+            QCOMPARE(scalar(QStringLiteral("SELECT receipt_uuid FROM receipt_item WHERE uuid = ? AND deleted_at IS NULL"), {coffees})
+                         .toString(),
+                     lateReceipt);
+            const QList<LateOrders::Notice> notices = LateOrders::open(kShift);
+            QCOMPARE(notices.size(), 1);
+            QCOMPARE(notices.first().due, qint64(due));
+        }
+        const QJsonObject atTheOffice = office.row(QStringLiteral("order"), lateOrder);
+        QCOMPARE(atTheOffice.value(QStringLiteral("deleted_at")).toInteger(), 0);
+        QCOMPARE(atTheOffice.value(QStringLiteral("is_paid")).toInteger(), 0);
+        const QJsonObject coffeesThere = office.row(QStringLiteral("receipt_item"), coffees);
+        QCOMPARE(coffeesThere.value(QStringLiteral("receipt_uuid")).toString(), lateReceipt);
+        QCOMPARE(coffeesThere.value(QStringLiteral("deleted_at")).toInteger(), 0);
+        QCOMPARE(office.row(QStringLiteral("receipt"), lateReceipt).value(QStringLiteral("order_uuid")).toString(), lateOrder);
+    }
+
+    // B made A's late coffees an order of their own; A hears that order and its receipt, but not
+    // the coffees in it (kept out here, or yet to come). A removes nothing of it: the order stays
+    // open, here as on B, for a cashier to pay or remove, and no removal of it leaves A.
+    void aLateOrderWhoseLinesAreNotHereStays()
+    {
+        payOnB();
+        const QJsonObject payment = message(&m_sentB);
+        useA();
+        hear(payment, kFromB);
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const QString lateReceipt = LateOrders::receiptFor(kReceipt);
+        const QString lateOrder = LateOrders::orderFor(lateReceipt);
+        const QJsonObject split{
+            {"order", QJsonArray{QJsonObject{{"uuid", lateOrder}, {"shift_uuid", kShift}, {"number", 42}, {"is_paid", 0},
+                                             {"is_closed", 0}, {"status", "created"}, {"source", "local"},
+                                             {"created_at", now}, {"updated_at", now}}}},
+            {"receipt", QJsonArray{QJsonObject{{"uuid", lateReceipt}, {"order_uuid", lateOrder}, {"shift_uuid", kShift},
+                                               {"type", "full"}, {"is_paid", 0}, {"total_amount", 54000},
+                                               {"created_at", now}, {"updated_at", now}}}}};
+        const qlonglong queuedBefore = scalar(QStringLiteral("SELECT ifnull(max(id), 0) FROM sync")).toLongLong();
+        hear(split, kFromB);
+        // Any later message runs the same steps again.
+        hear(QJsonObject{{"order", QJsonArray{QJsonObject{{"uuid", kOrder}, {"is_paid", 1}, {"is_closed", 1},
+                                                          {"updated_at", now}}}}},
+             kFromB);
+        QCOMPARE(rows(QStringLiteral("SELECT ifnull(deleted_at, 0) FROM `order` WHERE uuid = '%1'").arg(lateOrder)),
+                 QStringList{QStringLiteral("0")});
+        QCOMPARE(rows(QStringLiteral("SELECT ifnull(deleted_at, 0) || '|' || order_uuid FROM receipt WHERE uuid = '%1'")
+                          .arg(lateReceipt)),
+                 QStringList{QStringLiteral("0|") + lateOrder});
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM sync WHERE id > ? AND entity_uuid IN (?, ?) "
+                                       "AND ifnull(json_extract(body, '$.deleted_at'), 0) <> 0"),
+                        {queuedBefore, lateOrder, lateReceipt})
+                     .toInt(),
+                 0);
+    }
+
     // A point database that already holds a sale stored in an order after its
     // payment, as the days before the split left one: the close makes it an
     // order of its own and names that order, which the cashier can pay. Taken
@@ -673,6 +883,8 @@ private Q_SLOTS:
         const QString late = lineOnly ? LateOrders::receiptFor(kReceipt) : TestSupport::fixtureUuid('r', 2);
         QVERIFY(addReceipt(late));
         QVERIFY(addLine(TestSupport::fixtureUuid('l', 2), late, SideDish, 10000, 1));
+        // Queued there as the terminal that moved it there queues it.
+        queueRecord<ReceiptItem>(TestSupport::fixtureUuid('l', 2));
         QCOMPARE(answerTexts(dispatch(QStringLiteral("close_shift"),
                                       {{"is_fiscal", false}, {"close_date", QDateTime::currentSecsSinceEpoch()}})),
                  (QStringList{QStringLiteral("Невозможно закрыть смену"), QStringLiteral("Не оплачены чеки в заказах: 42")}));
@@ -715,10 +927,11 @@ private Q_SLOTS:
     // Over the back office alone, in the orders of arrival that left a paid
     // receipt unpayable: B's line reaches it, then A's dish and B's payment
     // in either order (B, cut off, never heard of the dish; its lines left
-    // before, and A's answers no longer carry them). The dish leaves the
-    // receipt there, taken out by the payment or refused after it; A hears
-    // the payer's version whole, its dish leaves, the order closes, and its
-    // user is told once; the paid receipt is then one to the kopeck on both
+    // before, and A's answers no longer carry them). The back office removes
+    // nothing nobody sent: the dish stays there as A sent it, or is refused
+    // after the payment; A hears the payer's version whole, its dish leaves
+    // for a sale of its own, the order closes, and its user is told once of a
+    // refused dish; the paid receipt is then one to the kopeck on both
     // terminals and at the back office.
     void aLateLineReachingTheBackOfficeLeavesIt_data()
     {
@@ -772,34 +985,36 @@ private Q_SLOTS:
         payHere(kPayment, kFromB, QDateTime::currentSecsSinceEpoch(), false);
         const QStringList paid = paidReceipt();
         exchangeAs(kFromB);
+        // The payment leaves the dish as A sent it.
         if (dishFirst) {
-            QCOMPARE(office.row(QStringLiteral("receipt_item"), tea).value(QStringLiteral("deleted_reason")).toString(),
-                     QStringLiteral("paid elsewhere"));
+            QCOMPARE(office.row(QStringLiteral("receipt_item"), tea).value(QStringLiteral("deleted_at")).toInteger(), 0);
+            QCOMPARE(office.row(QStringLiteral("receipt_item"), tea).value(QStringLiteral("receipt_uuid")).toString(), kReceipt);
         }
 
         QSignalSpy told(exchange, &HttpSyncDBService::push);
         exchangeAs(kFromA);
         QCOMPARE(paidReceipt(), paid);
-        QCOMPARE(told.size(), 1);
-        QCOMPARE(told.first().at(1).toString(), PaidElsewhere::text(41));
+        // A dish the office refused is a change of A's overridden; one it took is A's late order, told by its notice.
+        const int overridden = dishFirst ? 0 : 1;
+        QCOMPARE(told.size(), overridden);
+        if (overridden)
+            QCOMPARE(told.first().at(1).toString(), PaidElsewhere::text(41));
         for (const QString &terminal : {kFromB, kFromA, kFromB})
             exchangeAs(terminal);
         exchange->stop();
-        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.size(), overridden);
         for (const QString &path : {m_pathA, m_pathB}) {
             use(path);
             QCOMPARE(paidReceipt(), paid);
             takingsMatchPayments();
         }
+        // Moved there by A as a sale of its own, an open order at the office too.
         const QJsonObject lateTea = office.row(QStringLiteral("receipt_item"), tea);
-        if (dishFirst) {
-            // Taken out there by the payment, as the back office takes a late line out.
-            QVERIFY(lateTea.value(QStringLiteral("deleted_at")).toInteger() > 0);
-        } else {
-            // Refused there, then brought by A as a sale of its own.
-            QCOMPARE(lateTea.value(QStringLiteral("receipt_uuid")).toString(), LateOrders::receiptFor(kReceipt));
-            QCOMPARE(lateTea.value(QStringLiteral("deleted_at")).toInteger(), 0);
-        }
+        QCOMPARE(lateTea.value(QStringLiteral("receipt_uuid")).toString(), LateOrders::receiptFor(kReceipt));
+        QCOMPARE(lateTea.value(QStringLiteral("deleted_at")).toInteger(), 0);
+        const QJsonObject lateOrder = office.row(QStringLiteral("order"), LateOrders::orderFor(LateOrders::receiptFor(kReceipt)));
+        QCOMPARE(lateOrder.value(QStringLiteral("deleted_at")).toInteger(), 0);
+        QCOMPARE(lateOrder.value(QStringLiteral("is_paid")).toInteger(), 0);
         QCOMPARE(heldAt([&office](const QString &table) { return office.rows(table); }),
                  (QStringList{kFirstLine + QStringLiteral("|20000|0"), QStringLiteral("1|1|20000|0|0"),
                               kPayment + QStringLiteral("|20000")}));
