@@ -13,6 +13,10 @@
 #include "support/TerminalTurns.h"
 #include "support/TestSupport.h"
 #include "support/TwoTerminalPoint.h"
+#include "core/MoneyFormatter.h"
+#include "services/restore/RestoredCopy.h"
+#include "services/witness/DeviceWitness.h"
+#include "services/witness/UnaccountedNotice.h"
 
 #include <QFileInfo>
 #include <QJSEngine>
@@ -277,6 +281,94 @@ private Q_SLOTS:
                      .toInt(),
                  1);
         checkNothingTwice(made, charged);
+    }
+
+    // The office away from the copy on: the sales made after it left only on the registers and the
+    // card terminal, whose documents run ahead of the copy. Started on the copy, the terminal asks
+    // them, is restored, pays nothing, and names each document no record accounts for, with its
+    // number, time and sum, from then on at every start until a record of it arrives.
+    void devicesAheadOfTheCopy()
+    {
+        seedHome();
+        open(m_office->port());
+        // Receipt A paid and exchanged before the copy: the copy knows the registers' documents so far.
+        QCOMPARE(pay(paymentOfA()), QStringList{});
+        QVERIFY(exchange());
+        // Both registers were asked on their first contact: the copy knows where they stood.
+        QTRY_COMPARE_WITH_TIMEOUT(scalar(QStringLiteral("SELECT COUNT(*) FROM config WHERE key LIKE 'kkt_mark:%'")).toInt(),
+                                  2, 30000);
+        const QString folder = dataFolder();
+        close();
+        QVERIFY(DataFolderCopy::take(folder, m_copy->path(), true));
+        const QList<int> copied{m_hallRegister.fiscalDocNumber, m_barRegister.fiscalDocNumber};
+        {
+            const TestSupport::HeldPort away;
+            open(away.port());
+            QCOMPARE(pay(paymentOfTheRest()), QStringList{});
+            close();
+        }
+        const int made = documents();
+        QList<LedgerAcquiringService::Entry> charged = LedgerAcquiringService::read(ledger());
+        QCOMPARE(charged.size(), 2);
+        const LedgerAcquiringService::Entry lost = charged.constLast();
+        // The lines each register's last document must read: those that made one after the copy.
+        const MoneyFormatter money;
+        QStringList aheadLines;
+        const QList<const KassatkaStandin *> both{&m_hallRegister, &m_barRegister};
+        for (int i = 0; i < both.size(); ++i) {
+            if (both.at(i)->fiscalDocNumber != copied.at(i)) {
+                aheadLines << QStringLiteral("Касса «Бар %1»: документ №%2 на %3 ₽")
+                                  .arg(i == 0 ? kLegalEntity : kLegalEntityB)
+                                  .arg(both.at(i)->fiscalDocNumber)
+                                  .arg(money.formatMoney(both.at(i)->lastDocSum));
+            }
+        }
+        QVERIFY(!aheadLines.isEmpty());
+        const QString cardLine =
+            QStringLiteral("оплата картой, операция %1 на %2 ₽").arg(lost.systemUuid, money.formatMoney(lost.amount));
+
+        QVERIFY(DataFolderCopy::restore(m_copy->path(), folder, true));
+        const TestSupport::HeldPort away;
+        open(away.port());
+        // The exchange mark cannot tell: nothing was exchanged after the copy.
+        QVERIFY(!m_core->restoredCopy()->catchingUp());
+        LedgerAcquiringService cards({SellFixtures::Card});
+        cards.setLedgerFile(ledger());
+        DeviceWitness *witness = m_core->deviceWitness();
+        witness->setAcquiringService(&cards);
+        QVERIFY(TestSupport::waitFor(witness->look(), 30000));
+        QVERIFY(m_core->restoredCopy()->catchingUp());
+        QCOMPARE(pay(payment(true)), kWaiting);
+        QCOMPARE(documents(), made);
+        QCOMPARE(LedgerAcquiringService::read(ledger()).size(), charged.size());
+
+        const auto named = [&](const QStringList &lines) {
+            const QString text = m_core->unaccountedNotice()->text();
+            return std::all_of(lines.cbegin(), lines.cend(), [&text](const QString &line) { return text.contains(line); });
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(named(aheadLines + QStringList{cardLine}), qPrintable(m_core->unaccountedNotice()->text()),
+                                  30000);
+        // Receipt A's documents are the copy's own: not named.
+        QVERIFY(!m_core->unaccountedNotice()->text().contains(charged.constFirst().systemUuid));
+        // Asked again, a device answered in this run is not asked twice.
+        const qsizetype asked = m_hallRegister.requests(QStringLiteral("LongDeviceStatus")).size();
+        QVERIFY(TestSupport::waitFor(witness->look(), 30000));
+        QCOMPARE(m_hallRegister.requests(QStringLiteral("LongDeviceStatus")).size(), asked);
+        close();
+
+        // A restart keeps the notice: no record accounts for the documents yet.
+        open(away.port());
+        m_core->unaccountedNotice()->reload();
+        QTRY_VERIFY2_WITH_TIMEOUT(named(aheadLines + QStringList{cardLine}), qPrintable(m_core->unaccountedNotice()->text()),
+                                  30000);
+        // A payment of that operation accounts for it (as the office's rows bring it back): it leaves the
+        // notice, the registers' documents stay.
+        QVERIFY(DbTestSupport::exec(db(), QStringLiteral("UPDATE receipt_payment SET system_uuid = ? WHERE uuid = "
+                                                         "(SELECT uuid FROM receipt_payment LIMIT 1)"),
+                                    {lost.systemUuid}));
+        m_core->unaccountedNotice()->reload();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_core->unaccountedNotice()->text().contains(lost.systemUuid), 30000);
+        QVERIFY(named(aheadLines));
     }
 };
 

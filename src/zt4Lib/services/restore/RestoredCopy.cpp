@@ -89,6 +89,15 @@ void RestoredCopy::exchanged(bool fromStart)
     }
 }
 
+void RestoredCopy::foundAhead(const QString &witness)
+{
+    ZT_LOG(QStringLiteral("point.db is a copy: %1 runs ahead of it; payments and returns wait for the back office's rows")
+               .arg(witness),
+           "foundAhead", Logger::Warning);
+    if (!m_catchingUp.exchange(true))
+        Q_EMIT catchingUpChanged();
+}
+
 QFuture<FlowResult> RestoredCopy::thenRun(const RestoredCopy *copy, const std::function<QFuture<FlowResult>()> &run)
 {
     if (!copy || !copy->catchingUp())

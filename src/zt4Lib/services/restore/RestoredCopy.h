@@ -46,6 +46,9 @@ public:
     // `fromStart`: it asked for every row, so a copy has its rows back.
     void exchanged(bool fromStart);
 
+    // A witness outside the copy runs ahead of the database.
+    void foundAhead(const QString &witness);
+
     // A payment or a return: run() once the copy caught up; before, a future failed with the
     // refusal's title and text.
     static QFuture<FlowResult> thenRun(const RestoredCopy *copy, const std::function<QFuture<FlowResult>()> &run);
