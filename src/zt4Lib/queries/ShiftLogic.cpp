@@ -269,9 +269,9 @@ QFuture<ShiftLogic::SharedNumbers> ShiftLogic::sharedNumbers() const
             if (moves)
                 shared.yielding << uuid;
             if (!here) {
-                // Another terminal's order is its terminal's to number; beside one of ours, its
-                // move is told here too when it arrives.
-                if (moves && query.value(QStringLiteral("beside_here")).toBool())
+                // Another terminal's order is its terminal's to number; its move is told here too
+                // when it arrives, also beside another of its terminal's: both cashiers hear of it.
+                if (moves)
                     shared.toMoveElsewhere.append({uuid, query.value(QStringLiteral("number")).toInt()});
             } else if (moves) {
                 shared.toMove << uuid;
