@@ -61,8 +61,8 @@ public:
     QFuture<QList<Receipt>> receipts() const;
 
     // Writes the order into the key's shift under the shift's next order
-    // number and answers the order as stored.
-    QFuture<Order> insertNumberedOrder(const Order &order) const;
+    // number, above `floor`, and answers the order as stored.
+    QFuture<Order> insertNumberedOrder(const Order &order, int floor = 0) const;
     // An order's number as it was and as it is.
     struct MovedNumber
     {

@@ -301,12 +301,18 @@ private Q_SLOTS:
         close();
         QVERIFY(DataFolderCopy::take(folder, m_copy->path(), true));
         const QList<int> copied{m_hallRegister.fiscalDocNumber, m_barRegister.fiscalDocNumber};
+        const QString highestOrder = QStringLiteral("SELECT MAX(number) FROM `order` WHERE shift_uuid = ?");
+        int lostNumber = 0;
         {
             const TestSupport::HeldPort away;
             open(away.port());
             QCOMPARE(pay(paymentOfTheRest()), QStringList{});
+            // An order opened after the copy: its number went out with it.
+            QCOMPARE(dispatch(QStringLiteral("create_order")), QStringList{});
+            lostNumber = scalar(highestOrder, {kShift}).toInt();
             close();
         }
+        QVERIFY(lostNumber > 0);
         const int made = documents();
         QList<LedgerAcquiringService::Entry> charged = LedgerAcquiringService::read(ledger());
         QCOMPARE(charged.size(), 2);
@@ -341,6 +347,10 @@ private Q_SLOTS:
         QCOMPARE(pay(payment(true)), kWaiting);
         QCOMPARE(documents(), made);
         QCOMPARE(LedgerAcquiringService::read(ledger()).size(), charged.size());
+        // Orders are taken, never under a number the copy lost.
+        QVERIFY(scalar(highestOrder, {kShift}).toInt() < lostNumber);
+        QCOMPARE(dispatch(QStringLiteral("create_order")), QStringList{});
+        QCOMPARE(scalar(highestOrder, {kShift}).toInt(), lostNumber + 1);
 
         const auto named = [&](const QStringList &lines) {
             const QString text = m_core->unaccountedNotice()->text();

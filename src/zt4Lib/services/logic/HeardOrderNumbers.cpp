@@ -6,6 +6,7 @@
 #include "env/AppEnv.h"
 #include "queries/OrderNumberFacts.h"
 #include "queries/ShiftLogic.h"
+#include "services/witness/OrderNumberMark.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -30,6 +31,7 @@ std::pair<int, Order> moveOn(AppEnv *env, const ShiftLogic &logic, const QString
     before.finish();
     Order order = logic.renumberOrder(uuid, now).result();
     order.set_number(order.number);
+    OrderNumberMark::gave(order.shift_uuid, order.number);
     env->syncModel.insertV2(&order).waitForFinished();
     return {from, order};
 }
