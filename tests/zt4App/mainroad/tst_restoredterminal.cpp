@@ -15,10 +15,13 @@
 #include "support/TwoTerminalPoint.h"
 #include "core/MoneyFormatter.h"
 #include "services/restore/RestoredCopy.h"
+#include "services/kkt/mock/MockKktDevice.h"
 #include "services/witness/DeviceWitness.h"
 #include "services/witness/UnaccountedNotice.h"
 
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QScopeGuard>
 #include <QJSEngine>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +57,8 @@ class TestRestoredTerminal : public QObject
     std::unique_ptr<QJSEngine> m_js;
     QJSValue m_callback;
     HttpSyncDBService *m_exchange = nullptr;
+    // The terminal's own simulated registers in place of the Kassatka ones.
+    bool m_simulated = false;
 
     TestSupport::MosquittoBroker m_broker;
     KassatkaStandin m_hallRegister;
@@ -75,12 +80,49 @@ class TestRestoredTerminal : public QObject
                    + m_barRegister.requests(QStringLiteral("Complex")).size());
     }
 
+    // What a register's last document reads in the notice: "№<number> [от <time>] на <sum> ₽", as its
+    // register keeps it (the Kassatka one tells no time).
+    QString lastDocumentLine(int index) const
+    {
+        const MoneyFormatter money;
+        if (!m_simulated) {
+            const KassatkaStandin &kkt = index == 0 ? m_hallRegister : m_barRegister;
+            return kkt.fiscalDocNumber == 0 ? QString()
+                                            : QStringLiteral("документ №%1 на %2 ₽")
+                                                  .arg(kkt.fiscalDocNumber)
+                                                  .arg(money.formatMoney(kkt.lastDocSum));
+        }
+        QFile journal(Mock::KktDevice::journalPath(
+            QStringLiteral("kkt-demo-%1").arg(index == 0 ? kLegalEntity : kLegalEntityB)));
+        if (!journal.open(QIODevice::ReadOnly))
+            return QString();
+        const QJsonObject last = QJsonDocument::fromJson(journal.readAll()).object().value(QStringLiteral("lastDocument")).toObject();
+        if (last.isEmpty())
+            return QString();
+        const QDateTime time =
+            QDateTime::fromString(last.value(QStringLiteral("fiscalDocumentDateTime")).toString(), Qt::ISODate);
+        return QStringLiteral("документ №%1 от %2 на %3 ₽")
+            .arg(last.value(QStringLiteral("fiscalDocumentNumber")).toInt())
+            .arg(time.toLocalTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")))
+            .arg(money.formatMoney(qint64(last.value(QStringLiteral("total")).toDouble() * 100.0)));
+    }
+    QString registerName(int index) const
+    {
+        return QStringLiteral("%1 %2").arg(m_simulated ? QStringLiteral("Демо") : QStringLiteral("Бар"))
+            .arg(index == 0 ? kLegalEntity : kLegalEntityB);
+    }
+
     // The terminal of the home as its cashier left it, exchanging with the back office at that port.
     void open(quint16 officePort)
     {
         DbTestSupport::useTemporaryHome(*m_home);
         m_core = std::make_unique<AppCore>();
-        enter(*m_core, registers());
+        enter(*m_core, m_simulated ? QStringList{} : registers());
+        // The simulated registers are this terminal's own, as the demo makes them.
+        if (m_simulated) {
+            for (Kkt::IDevice *device : m_core->kktService()->factory()->getList())
+                device->terminal_user_id = kUser;
+        }
         m_core->services().userAccessService->setServiceMenuOpen(true);
         m_js = std::make_unique<QJSEngine>();
         m_js->globalObject().setProperty(QStringLiteral("answers"), m_js->newArray());
@@ -130,6 +172,9 @@ class TestRestoredTerminal : public QObject
         open(m_office->port());
         QVERIFY(TwoTerminalPoint::seedRegistersAndCashier(db(), registers()));
         QVERIFY(TwoTerminalPoint::seedTea(db(), kTea));
+        // The simulated registers are the terminal's own and alone.
+        if (m_simulated)
+            QVERIFY(DbTestSupport::exec(db(), QStringLiteral("DELETE FROM kkt")));
         close();
     }
 
@@ -287,8 +332,17 @@ private Q_SLOTS:
     // card terminal, whose documents run ahead of the copy. Started on the copy, the terminal asks
     // them, is restored, pays nothing, and names each document no record accounts for, with its
     // number, time and sum, from then on at every start until a record of it arrives.
+    void devicesAheadOfTheCopy_data()
+    {
+        QTest::addColumn<bool>("simulated");
+        QTest::newRow("Kassatka registers") << false;
+        QTest::newRow("simulated ATOL registers") << true;
+    }
     void devicesAheadOfTheCopy()
     {
+        QFETCH(bool, simulated);
+        m_simulated = simulated;
+        const auto back = qScopeGuard([this] { m_simulated = false; });
         seedHome();
         open(m_office->port());
         // Receipt A paid and exchanged before the copy: the copy knows the registers' documents so far.
@@ -300,7 +354,7 @@ private Q_SLOTS:
         const QString folder = dataFolder();
         close();
         QVERIFY(DataFolderCopy::take(folder, m_copy->path(), true));
-        const QList<int> copied{m_hallRegister.fiscalDocNumber, m_barRegister.fiscalDocNumber};
+        const QStringList copied{lastDocumentLine(0), lastDocumentLine(1)};
         const QString highestOrder = QStringLiteral("SELECT MAX(number) FROM `order` WHERE shift_uuid = ?");
         int lostNumber = 0;
         {
@@ -320,14 +374,9 @@ private Q_SLOTS:
         // The lines each register's last document must read: those that made one after the copy.
         const MoneyFormatter money;
         QStringList aheadLines;
-        const QList<const KassatkaStandin *> both{&m_hallRegister, &m_barRegister};
-        for (int i = 0; i < both.size(); ++i) {
-            if (both.at(i)->fiscalDocNumber != copied.at(i)) {
-                aheadLines << QStringLiteral("Касса «Бар %1»: документ №%2 на %3 ₽")
-                                  .arg(i == 0 ? kLegalEntity : kLegalEntityB)
-                                  .arg(both.at(i)->fiscalDocNumber)
-                                  .arg(money.formatMoney(both.at(i)->lastDocSum));
-            }
+        for (int i = 0; i < 2; ++i) {
+            if (lastDocumentLine(i) != copied.at(i))
+                aheadLines << QStringLiteral("Касса «%1»: %2").arg(registerName(i), lastDocumentLine(i));
         }
         QVERIFY(!aheadLines.isEmpty());
         const QString cardLine =
