@@ -345,12 +345,12 @@ private Q_SLOTS:
         const auto back = qScopeGuard([this] { m_simulated = false; });
         seedHome();
         open(m_office->port());
-        // Receipt A paid and exchanged before the copy: the copy knows the registers' documents so far.
+        // Both registers asked as the terminal starts: the copy knows where they stood; then receipt A
+        // paid and exchanged before the copy.
+        QVERIFY(TestSupport::waitFor(m_core->deviceWitness()->look(), 30000));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM config WHERE key LIKE 'kkt_mark:%'")).toInt(), 2);
         QCOMPARE(pay(paymentOfA()), QStringList{});
         QVERIFY(exchange());
-        // Both registers were asked on their first contact: the copy knows where they stood.
-        QTRY_COMPARE_WITH_TIMEOUT(scalar(QStringLiteral("SELECT COUNT(*) FROM config WHERE key LIKE 'kkt_mark:%'")).toInt(),
-                                  2, 30000);
         const QString folder = dataFolder();
         close();
         QVERIFY(DataFolderCopy::take(folder, m_copy->path(), true));

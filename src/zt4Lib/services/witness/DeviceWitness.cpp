@@ -128,6 +128,12 @@ void DeviceWitness::ahead(const QString &witness)
     Q_EMIT found();
 }
 
+void DeviceWitness::contacted(Kkt::IDevice *device)
+{
+    if (device && m_unreached.remove(device->uuid))
+        look();
+}
+
 QFuture<void> DeviceWitness::look()
 {
     QList<QFuture<void>> asked;
@@ -157,6 +163,7 @@ QFuture<void> DeviceWitness::look()
                                if (!guard)
                                    return;
                                guard->m_asking.remove(uuid);
+                               guard->m_unreached.remove(uuid);
                                guard->m_answered.insert(uuid);
                                if (document) {
                                    guard->ahead(QStringLiteral("register %1 with its document %2")
@@ -165,8 +172,10 @@ QFuture<void> DeviceWitness::look()
                            })
                      .onFailed(PoolWork::lastingContext(), [guard, uuid = target.uuid, name = target.name](const AppException &e) {
                          // Asked again on its next contact.
-                         if (guard)
+                         if (guard) {
                              guard->m_asking.remove(uuid);
+                             guard->m_unreached.insert(uuid);
+                         }
                          ZT_LOG(QStringLiteral("register %1 not asked for its last document: %2 %3")
                                     .arg(name, e.message(), e.description()),
                                 "look", Logger::Warning);
