@@ -639,6 +639,16 @@ Window {
             onLoaded: item.notice = appCore.sharedDocumentNotice
         }
 
+        // The registers' and card terminals' documents no record accounts for, on screen from the start.
+        Loader {
+            id: _unaccountedDialogLoader
+
+            active: appCore.ready && !!appCore.unaccountedNotice && appCore.unaccountedNotice.text !== ""
+            source: "ZTUI/Features/UnaccountedDocumentsDialog.qml"
+
+            onLoaded: item.notice = appCore.unaccountedNotice
+        }
+
         // A sale added after a payment, made an order of its own, on screen until the cashier has read of it.
         Loader {
             id: _lateOrderDialogLoader

@@ -84,6 +84,20 @@ QFuture<QString> LedgerAcquiringService::lastPurchase(int paymentTypeId, int, in
     return QtFuture::makeReadyFuture(charge ? last.systemUuid : QString());
 }
 
+QFuture<QList<IAcquiringService::LastOperation>> LedgerAcquiringService::lastOperations()
+{
+    QMutexLocker lock(&m_mutex);
+    const QList<Entry> entries = m_file.isEmpty() ? m_ledger : read(m_file);
+    if (entries.isEmpty())
+        return QtFuture::makeReadyFuture(QList<LastOperation>());
+    LastOperation last;
+    last.terminal = QStringLiteral("Ledger");
+    last.operation = entries.last().operation;
+    last.transactionId = entries.last().systemUuid;
+    last.amount = entries.last().amount;
+    return QtFuture::makeReadyFuture(QList<LastOperation>{last});
+}
+
 void LedgerAcquiringService::book(const Entry &entry)
 {
     m_ledger.append(entry);

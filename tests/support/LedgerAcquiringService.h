@@ -52,6 +52,8 @@ public:
     // Like a terminal that keeps its last operation: the last booked entry,
     // when it is a purchase of this amount.
     QFuture<QString> lastPurchase(int paymentTypeId, int legalEntityId, int amount) override;
+    // Like a terminal that keeps its last operation: the last booked entry, named by its system uuid.
+    QFuture<QList<LastOperation>> lastOperations() override;
     QList<int> getAcquringPaymentTypes() override { return m_types; }
     int count() const override { return 0; }
     IAcquiringDevice *at(int) const override { return nullptr; }

@@ -113,6 +113,9 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
             m_paidTwiceNotice.reload();
         if (table == ReceiptFiscal::staticTableName)
             m_sharedDocumentNotice.reload();
+        // A record of a device's document found ahead accounts for it.
+        if (table == ReceiptFiscal::staticTableName || table == ReceiptPayment::staticTableName)
+            m_unaccountedNotice.reload();
         // Orders heard from elsewhere: two open at once under one number are numbered apart.
         m_heardOrderNumbers.heard(table);
     };
@@ -121,6 +124,15 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
     // A sale added after a payment, made an order of its own: looked for at start (a kill may have
     // come before the cashier read of it) and in each shift; the stores' writes bring the rest.
     connect(&m_syncDBService, &HttpSyncDBService::firstSyncFinished, &m_lateOrderNotice, &LateOrderNotice::reload);
+    // The registers and card terminals keep their documents outside the data folder: asked once they
+    // are known (a register out of reach then at its first contact), whether point.db accounts for their last
+    // documents; what no record accounts for stays on screen from the start, before anything is sold.
+    m_deviceWitness.setAcquiringService(&m_acquiringService);
+    connect(&m_kktService, &Kkt::AbstractService::registersLoaded, &m_deviceWitness, &DeviceWitness::look);
+    connect(m_kktService.factory(), &Kkt::Factory::kktConnected, &m_deviceWitness, &DeviceWitness::contacted);
+    connect(m_acquiringService.factory(), &QAbstractItemModel::modelReset, &m_deviceWitness, &DeviceWitness::look);
+    connect(&m_kktService, &Kkt::AbstractService::registersLoaded, &m_unaccountedNotice, &UnaccountedNotice::reload);
+    connect(&m_deviceWitness, &DeviceWitness::found, &m_unaccountedNotice, &UnaccountedNotice::reload);
     connect(&m_env.generalShift, &PrivateEnvVariable::changed, &m_lateOrderNotice, &LateOrderNotice::reload);
     // Orders and items a peer changed reach the back office with the next exchange.
     connect(&m_mqttSyncDBService, &MqttSyncDBService::needHttpSync, &m_syncDBService, &HttpSyncDBService::insertMqttSync);

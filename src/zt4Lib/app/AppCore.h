@@ -34,6 +34,8 @@
 #include "services/received/LateOrderNotice.h"
 #include "services/printing/PrintService.h"
 #include "services/restore/RestoredCopy.h"
+#include "services/witness/DeviceWitness.h"
+#include "services/witness/UnaccountedNotice.h"
 #include "services/rotation/RotationDBService.h"
 #include "services/scale/ScaleService.h"
 #include "services/scanner/ScanService.h"
@@ -67,6 +69,7 @@ class AppCore : public QObject
     Q_PROPERTY(PaidTwiceNotice *paidTwiceNotice READ paidTwiceNotice CONSTANT FINAL)
     // The register document two receipts hold the cashier has not acknowledged yet.
     Q_PROPERTY(SharedDocumentNotice *sharedDocumentNotice READ sharedDocumentNotice CONSTANT FINAL)
+    Q_PROPERTY(UnaccountedNotice *unaccountedNotice READ unaccountedNotice CONSTANT FINAL)
     // The open order a sale added after a payment became, until the cashier has read of it.
     Q_PROPERTY(LateOrderNotice *lateOrderNotice READ lateOrderNotice CONSTANT FINAL)
 public:
@@ -109,6 +112,8 @@ public:
     RestoredCopy *restoredCopy() { return &m_restoredCopy; }
     SharedDocumentNotice *sharedDocumentNotice() { return &m_sharedDocumentNotice; }
     LateOrderNotice *lateOrderNotice() { return &m_lateOrderNotice; }
+    DeviceWitness *deviceWitness() { return &m_deviceWitness; }
+    UnaccountedNotice *unaccountedNotice() { return &m_unaccountedNotice; }
 
     // Services run at once by the constructor, and after the first exchange, in order.
     QList<IService *> firstWave() const;
@@ -186,6 +191,8 @@ private:
     PaidTwiceNotice m_paidTwiceNotice{&m_env, this};
     SharedDocumentNotice m_sharedDocumentNotice{&m_env, this};
     LateOrderNotice m_lateOrderNotice{&m_env, this};
+    DeviceWitness m_deviceWitness{&m_env, &m_kktService, &m_restoredCopy, this};
+    UnaccountedNotice m_unaccountedNotice{&m_env, this};
     // Last of the services.
     DeviceService m_deviceService{this};
     AppServices m_services;

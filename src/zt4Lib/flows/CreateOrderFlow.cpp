@@ -5,6 +5,8 @@
 #include "env/AppEnv.h"
 #include "queries/OrderNumberFacts.h"
 #include "services/logic/LogicService.h"
+#include "services/restore/RestoredCopy.h"
+#include "services/witness/OrderNumberMark.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -13,6 +15,7 @@
 CreateOrderFlow::CreateOrderFlow(AppEnv *env, const AppServices &services, const QJsonObject &args)
     : IFlow(env, services, args, QStringLiteral("create_order_flow")),
       m_orderModel(&env->orderModel),
+      m_restoredCopy(services.restoredCopy),
       m_tableId(args.value(QStringLiteral("tableId")).toInt(0))
 {
 }
@@ -50,13 +53,16 @@ FlowResult CreateOrderFlow::work()
         SqlTransaction together;
         // The number is chosen by the database in the statement that writes the
         // order, so two creations that overlap never share one.
-        const Order stored = shift.insertNumberedOrder(order).result();
+        // On a copy put back, the numbers this terminal gave since the copy are past its orders.
+        const int floor = m_restoredCopy && m_restoredCopy->catchingUp() ? OrderNumberMark::floorOf(shift.shiftUuid()) : 0;
+        const Order stored = shift.insertNumberedOrder(order, floor).result();
         order.set_number(stored.number);
         OrderNumberFacts::madeHere(order.uuid);
         CrashPoint::hit(QStringLiteral("stored:create_order"));
         FlowWork::wait(env->syncModel.insert(&order));
         together.commit();
     }
+    OrderNumberMark::gave(order.shift_uuid, order.number);
     Q_EMIT m_orderModel->modelReset();
     FlowWork::setCurrentOrder(env, order);
 

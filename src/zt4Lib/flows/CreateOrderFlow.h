@@ -3,6 +3,7 @@
 #include "IFlow.h"
 
 class OrderModel;
+class RestoredCopy;
 
 // Opens a new order in the general shift and makes it the current one.
 class CreateOrderFlow : public IFlow
@@ -15,5 +16,6 @@ private:
     FlowResult work();
 
     OrderModel *m_orderModel;
+    RestoredCopy *m_restoredCopy;
     int m_tableId;
 };

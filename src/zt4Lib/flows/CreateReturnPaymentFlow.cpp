@@ -2,6 +2,7 @@
 
 #include "PaymentCommand/CardOperations.h"
 #include "PaymentCommand/CardQuestions.h"
+#include "PaymentCommand/OutOfTouchQuestion.h"
 #include "PaymentCommand/ReturnPaymentCommand/ReturnAcquiringCommand.h"
 #include "PaymentCommand/ReturnPaymentCommand/ReturnFiscalKktCommand.h"
 #include "PaymentCommand/ReturnPaymentCommand/ReturnNonFiskalKktCommand.h"
@@ -42,8 +43,11 @@ CreateReturnPaymentFlow::CreateReturnPaymentFlow(AppEnv *env, const AppServices 
     // The queue depends on rows of the database: it is built on the pool,
     // never on the dispatching thread.
     m_runner.setPrepare([this] {
-        // A copy of the data folder gives nothing back until its own returns are back.
-        return RestoredCopy::thenRun(m_services.restoredCopy, [this] { return settleCutShort(); });
+        // A copy of the data folder gives nothing back until its own returns are back; out of touch,
+        // the cashier answers first, as before a payment: the sale may have been returned elsewhere.
+        return RestoredCopy::thenRun(m_services.restoredCopy, [this] {
+            return OutOfTouchQuestion::thenReturn(m_services.contactWatch, m_receiptUuid, [this] { return settleCutShort(); });
+        });
     });
 }
 

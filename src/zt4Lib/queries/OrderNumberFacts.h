@@ -16,7 +16,7 @@ void madeHere(const QString &orderUuid);
 // whether the order row took it as its printed number only now (it has to go out with the row).
 bool printedHere(const QString &orderUuid, qint64 now);
 void told(const QString &orderUuid, qint64 now);
-// Another terminal's order shares the number with one of this terminal's and is to move on
+// Another terminal's order shares the number with another order and is to move on
 // its own terminal; its move is told here once its new number arrives. The first number stays.
 void toMoveElsewhere(const QString &orderUuid, int number);
 // Its cashier was told that the number printed here gave way to a lower one printed elsewhere.

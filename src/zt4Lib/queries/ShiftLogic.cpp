@@ -40,6 +40,10 @@ const QString kNextPersonal = QStringLiteral(
 const QString kNextOrder = QStringLiteral(
     "SELECT COALESCE(MAX(o.number), 0) + 1 AS number FROM `order` o WHERE o.shift_uuid = ? "
     "AND COALESCE(o.source, 'local') = 'local'");
+// The same, past a floor: the numbers this terminal gave that its database may have lost.
+const QString kNextOrderPast = QStringLiteral(
+    "SELECT MAX(COALESCE(MAX(o.number), 0), ?) + 1 AS number FROM `order` o WHERE o.shift_uuid = ? "
+    "AND COALESCE(o.source, 'local') = 'local'");
 // The point's live orders of the shift that share their number with another, where one of them
 // is still open; of each, whether a pre-bill, a kitchen ticket or a receipt carried its number
 // (printed here, or so its stored rows say), whether it is open (neither paid nor closed), whether
@@ -246,11 +250,11 @@ QFuture<QList<Receipt>> ShiftLogic::receipts() const
     return recordList<Receipt>(kShiftReceipts, {m_shiftUuid});
 }
 
-QFuture<Order> ShiftLogic::insertNumberedOrder(const Order &order) const
+QFuture<Order> ShiftLogic::insertNumberedOrder(const Order &order, int floor) const
 {
     Order placed = order;
     placed.shift_uuid = m_shiftUuid;
-    return insertComputed(placed, {{kNumber, kNextOrder, {m_shiftUuid}}});
+    return insertComputed(placed, {{kNumber, kNextOrderPast, {floor, m_shiftUuid}}});
 }
 
 QFuture<ShiftLogic::SharedNumbers> ShiftLogic::sharedNumbers() const
@@ -269,9 +273,9 @@ QFuture<ShiftLogic::SharedNumbers> ShiftLogic::sharedNumbers() const
             if (moves)
                 shared.yielding << uuid;
             if (!here) {
-                // Another terminal's order is its terminal's to number; beside one of ours, its
-                // move is told here too when it arrives.
-                if (moves && query.value(QStringLiteral("beside_here")).toBool())
+                // Another terminal's order is its terminal's to number; its move is told here too
+                // when it arrives, also beside another of its terminal's: both cashiers hear of it.
+                if (moves)
                     shared.toMoveElsewhere.append({uuid, query.value(QStringLiteral("number")).toInt()});
             } else if (moves) {
                 shared.toMove << uuid;

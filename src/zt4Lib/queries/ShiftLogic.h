@@ -61,8 +61,8 @@ public:
     QFuture<QList<Receipt>> receipts() const;
 
     // Writes the order into the key's shift under the shift's next order
-    // number and answers the order as stored.
-    QFuture<Order> insertNumberedOrder(const Order &order) const;
+    // number, above `floor`, and answers the order as stored.
+    QFuture<Order> insertNumberedOrder(const Order &order, int floor = 0) const;
     // An order's number as it was and as it is.
     struct MovedNumber
     {
@@ -74,8 +74,8 @@ public:
     // order whose number nothing printed moves: beside one that holds its number (printed, paid
     // or closed), or beside an earlier one (by creation time, then uuid). One that holds its
     // number never moves; two printed ones both keep it and each cashier is told, once. This
-    // terminal moves its own orders; another terminal's order to move beside one of ours is
-    // remembered with its number (toMoveElsewhere, `to` unset), so its move is told here too.
+    // terminal moves its own orders; another terminal's order to move (beside one of ours or of
+    // its own) is remembered with its number (toMoveElsewhere, `to` unset), so its move is told here too.
     struct SharedNumbers
     {
         QStringList toMove;
@@ -88,7 +88,7 @@ public:
     };
     // Earliest first; every terminal that holds the same orders judges them alike.
     QFuture<SharedNumbers> sharedNumbers() const;
-    // Another terminal's orders remembered beside ours that have taken a new number since, their
+    // Another terminal's orders remembered to move that have taken a new number since, their
     // move not told here yet; earliest first.
     QFuture<QList<MovedNumber>> movedElsewhere() const;
     // Orders whose number printed here gave way to a lower one printed elsewhere for the same order

@@ -17,6 +17,11 @@
 #include "support/TerminalTurns.h"
 #include "support/TestSupport.h"
 #include "support/TwoTerminalPoint.h"
+#include "core/MoneyFormatter.h"
+#include "services/restore/RestoredCopy.h"
+#include "services/kkt/mock/MockKktDevice.h"
+#include "services/witness/DeviceWitness.h"
+#include "services/witness/UnaccountedNotice.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -24,6 +29,7 @@
 #include <QJSEngine>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +75,8 @@ class TestRestoredTerminal : public QObject
     std::unique_ptr<QJSEngine> m_js;
     QJSValue m_callback;
     HttpSyncDBService *m_exchange = nullptr;
+    // The terminal's own simulated registers in place of the Kassatka ones.
+    bool m_simulated = false;
 
     TestSupport::MosquittoBroker m_broker;
     KassatkaStandin m_hallRegister;
@@ -90,12 +98,49 @@ class TestRestoredTerminal : public QObject
                    + m_barRegister.requests(QStringLiteral("Complex")).size());
     }
 
+    // What a register's last document reads in the notice: "№<number> [от <time>] на <sum> ₽", as its
+    // register keeps it (the Kassatka one tells no time).
+    QString lastDocumentLine(int index) const
+    {
+        const MoneyFormatter money;
+        if (!m_simulated) {
+            const KassatkaStandin &kkt = index == 0 ? m_hallRegister : m_barRegister;
+            return kkt.fiscalDocNumber == 0 ? QString()
+                                            : QStringLiteral("документ №%1 на %2 ₽")
+                                                  .arg(kkt.fiscalDocNumber)
+                                                  .arg(money.formatMoney(kkt.lastDocSum));
+        }
+        QFile journal(Mock::KktDevice::journalPath(
+            QStringLiteral("kkt-demo-%1").arg(index == 0 ? kLegalEntity : kLegalEntityB)));
+        if (!journal.open(QIODevice::ReadOnly))
+            return QString();
+        const QJsonObject last = QJsonDocument::fromJson(journal.readAll()).object().value(QStringLiteral("lastDocument")).toObject();
+        if (last.isEmpty())
+            return QString();
+        const QDateTime time =
+            QDateTime::fromString(last.value(QStringLiteral("fiscalDocumentDateTime")).toString(), Qt::ISODate);
+        return QStringLiteral("документ №%1 от %2 на %3 ₽")
+            .arg(last.value(QStringLiteral("fiscalDocumentNumber")).toInt())
+            .arg(time.toLocalTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")))
+            .arg(money.formatMoney(qint64(last.value(QStringLiteral("total")).toDouble() * 100.0)));
+    }
+    QString registerName(int index) const
+    {
+        return QStringLiteral("%1 %2").arg(m_simulated ? QStringLiteral("Демо") : QStringLiteral("Бар"))
+            .arg(index == 0 ? kLegalEntity : kLegalEntityB);
+    }
+
     // The terminal of the home as its cashier left it, exchanging with the back office at that port.
     void open(quint16 officePort)
     {
         DbTestSupport::useTemporaryHome(*m_home);
         m_core = std::make_unique<AppCore>();
-        enter(*m_core, registers());
+        enter(*m_core, m_simulated ? QStringList{} : registers());
+        // The simulated registers are this terminal's own, as the demo makes them.
+        if (m_simulated) {
+            for (Kkt::IDevice *device : m_core->kktService()->factory()->getList())
+                device->terminal_user_id = kUser;
+        }
         m_core->services().userAccessService->setServiceMenuOpen(true);
         m_js = std::make_unique<QJSEngine>();
         m_js->globalObject().setProperty(QStringLiteral("answers"), m_js->newArray());
@@ -178,6 +223,9 @@ class TestRestoredTerminal : public QObject
         open(m_office->port());
         QVERIFY(TwoTerminalPoint::seedRegistersAndCashier(db(), registers()));
         QVERIFY(TwoTerminalPoint::seedTea(db(), kTea));
+        // The simulated registers are the terminal's own and alone.
+        if (m_simulated)
+            QVERIFY(DbTestSupport::exec(db(), QStringLiteral("DELETE FROM kkt")));
         close();
     }
 
@@ -457,6 +505,110 @@ private Q_SLOTS:
             QCOMPARE(there.value(QStringLiteral("is_paid")).toVariant().toInt(), fields.value(1).toInt());
         }
         QCOMPARE(documents(), made);
+    }
+
+    // The office away from the copy on: the sales made after it left only on the registers and the
+    // card terminal, whose documents run ahead of the copy. Started on the copy, the terminal asks
+    // them, is restored, pays nothing, and names each document no record accounts for, with its
+    // number, time and sum, from then on at every start until a record of it arrives.
+    void devicesAheadOfTheCopy_data()
+    {
+        QTest::addColumn<bool>("simulated");
+        QTest::newRow("Kassatka registers") << false;
+        QTest::newRow("simulated ATOL registers") << true;
+    }
+    void devicesAheadOfTheCopy()
+    {
+        QFETCH(bool, simulated);
+        m_simulated = simulated;
+        const auto back = qScopeGuard([this] { m_simulated = false; });
+        seedHome();
+        open(m_office->port());
+        // Both registers asked as the terminal starts: the copy knows where they stood; then receipt A
+        // paid and exchanged before the copy.
+        QVERIFY(TestSupport::waitFor(m_core->deviceWitness()->look(), 30000));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM config WHERE key LIKE 'kkt_mark:%'")).toInt(), 2);
+        QCOMPARE(pay(paymentOfA()), QStringList{});
+        QVERIFY(exchange());
+        const QString folder = dataFolder();
+        close();
+        QVERIFY(DataFolderCopy::take(folder, m_copy->path(), true));
+        const QStringList copied{lastDocumentLine(0), lastDocumentLine(1)};
+        const QString highestOrder = QStringLiteral("SELECT MAX(number) FROM `order` WHERE shift_uuid = ?");
+        int lostNumber = 0;
+        {
+            const TestSupport::HeldPort away;
+            open(away.port());
+            QCOMPARE(pay(paymentOfTheRest()), QStringList{});
+            // An order opened after the copy: its number went out with it.
+            QCOMPARE(dispatch(QStringLiteral("create_order")), QStringList{});
+            lostNumber = scalar(highestOrder, {kShift}).toInt();
+            close();
+        }
+        QVERIFY(lostNumber > 0);
+        const int made = documents();
+        QList<LedgerAcquiringService::Entry> charged = LedgerAcquiringService::read(ledger());
+        QCOMPARE(charged.size(), 2);
+        const LedgerAcquiringService::Entry lost = charged.constLast();
+        // The lines each register's last document must read: those that made one after the copy.
+        const MoneyFormatter money;
+        QStringList aheadLines;
+        for (int i = 0; i < 2; ++i) {
+            if (lastDocumentLine(i) != copied.at(i))
+                aheadLines << QStringLiteral("Касса «%1»: %2").arg(registerName(i), lastDocumentLine(i));
+        }
+        QVERIFY(!aheadLines.isEmpty());
+        const QString cardLine =
+            QStringLiteral("оплата картой, операция %1 на %2 ₽").arg(lost.systemUuid, money.formatMoney(lost.amount));
+
+        QVERIFY(DataFolderCopy::restore(m_copy->path(), folder, true));
+        // The devices alone tell: the count of money writes kept beside the settings is gone with them.
+        QVERIFY(QFile::remove(QFileInfo(RestoredCopy::defaultMarkFile()).absoluteDir().filePath(QStringLiteral("money.mark"))));
+        const TestSupport::HeldPort away;
+        open(away.port());
+        // The exchange mark cannot tell: nothing was exchanged after the copy.
+        QVERIFY(!m_core->restoredCopy()->catchingUp());
+        LedgerAcquiringService cards({SellFixtures::Card});
+        cards.setLedgerFile(ledger());
+        DeviceWitness *witness = m_core->deviceWitness();
+        witness->setAcquiringService(&cards);
+        QVERIFY(TestSupport::waitFor(witness->look(), 30000));
+        QVERIFY(m_core->restoredCopy()->catchingUp());
+        QCOMPARE(pay(payment(true)), kWaiting);
+        QCOMPARE(documents(), made);
+        QCOMPARE(LedgerAcquiringService::read(ledger()).size(), charged.size());
+        // Orders are taken, never under a number the copy lost.
+        QVERIFY(scalar(highestOrder, {kShift}).toInt() < lostNumber);
+        QCOMPARE(dispatch(QStringLiteral("create_order")), QStringList{});
+        QCOMPARE(scalar(highestOrder, {kShift}).toInt(), lostNumber + 1);
+
+        const auto named = [&](const QStringList &lines) {
+            const QString text = m_core->unaccountedNotice()->text();
+            return std::all_of(lines.cbegin(), lines.cend(), [&text](const QString &line) { return text.contains(line); });
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(named(aheadLines + QStringList{cardLine}), qPrintable(m_core->unaccountedNotice()->text()),
+                                  30000);
+        // Receipt A's documents are the copy's own: not named.
+        QVERIFY(!m_core->unaccountedNotice()->text().contains(charged.constFirst().systemUuid));
+        // Asked again, a device answered in this run is not asked twice.
+        const qsizetype asked = m_hallRegister.requests(QStringLiteral("LongDeviceStatus")).size();
+        QVERIFY(TestSupport::waitFor(witness->look(), 30000));
+        QCOMPARE(m_hallRegister.requests(QStringLiteral("LongDeviceStatus")).size(), asked);
+        close();
+
+        // A restart keeps the notice: no record accounts for the documents yet.
+        open(away.port());
+        m_core->unaccountedNotice()->reload();
+        QTRY_VERIFY2_WITH_TIMEOUT(named(aheadLines + QStringList{cardLine}), qPrintable(m_core->unaccountedNotice()->text()),
+                                  30000);
+        // A payment of that operation accounts for it (as the office's rows bring it back): it leaves the
+        // notice, the registers' documents stay.
+        QVERIFY(DbTestSupport::exec(db(), QStringLiteral("UPDATE receipt_payment SET system_uuid = ? WHERE uuid = "
+                                                         "(SELECT uuid FROM receipt_payment LIMIT 1)"),
+                                    {lost.systemUuid}));
+        m_core->unaccountedNotice()->reload();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_core->unaccountedNotice()->text().contains(lost.systemUuid), 30000);
+        QVERIFY(named(aheadLines));
     }
 };
 

@@ -222,9 +222,10 @@ private Q_SLOTS:
                  (QStringList{"earlier-7", "unprinted-earlier", "b-tie", "b-second", "c-third", "after-closed"}));
         QCOMPARE(shared.bothPrinted, QStringList{"printed-8"});
         // Two of another terminal's orders are its own to judge, yet the later one yields before
-        // anything printed here carries its number.
-        QCOMPARE(shared.toMoveElsewhere.size(), 1);
-        QCOMPARE(shared.toMoveElsewhere.at(0).uuid, QStringLiteral("theirs-9"));
+        // anything printed here carries its number, and its move is told here as well.
+        QCOMPARE(shared.toMoveElsewhere.size(), 2);
+        QCOMPARE(shared.toMoveElsewhere.at(0).uuid, QStringLiteral("theirs-11-later"));
+        QCOMPARE(shared.toMoveElsewhere.at(1).uuid, QStringLiteral("theirs-9"));
         QCOMPARE(shared.yielding, (QStringList{"earlier-7", "unprinted-earlier", "b-tie", "b-second", "theirs-11-later",
                                                "theirs-9", "c-third", "after-closed"}));
         const ShiftLogic::SharedNumbers none = answer(ShiftLogic(g2).sharedNumbers());

@@ -18,4 +18,10 @@ namespace OutOfTouchQuestion {
 QString declinedText();
 QFuture<FlowResult> thenPay(ContactWatch *watch, const QString &orderUuid, std::function<QFuture<FlowResult>()> pay);
 
+// The same before a return gives money back: another terminal may hold the receipt's newer rows
+// (returned there already). "No" returns nothing and answers declinedReturnText().
+QString declinedReturnText();
+QFuture<FlowResult> thenReturn(ContactWatch *watch, const QString &receiptUuid,
+                               std::function<QFuture<FlowResult>()> giveBack);
+
 } // namespace OutOfTouchQuestion

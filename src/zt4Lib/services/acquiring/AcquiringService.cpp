@@ -577,6 +577,44 @@ QFuture<QString> AcquiringService::lastPurchase(int paymentTypeId, int legalEnti
     });
 }
 
+QFuture<QList<IAcquiringService::LastOperation>> AcquiringService::lastOperations()
+{
+    // Only the card terminals keep a last operation to tell.
+    QList<QFuture<LastOperation>> asked;
+    for (const HeldAcquiringDevice &device : m_factory.holdAll()) {
+        if (!device || (device->type != TYPE_SBER && device->type != TYPE_SMARTSALE))
+            continue;
+        const QString name = device->name;
+        asked << onDevice(device, [](IAcquiringDevice *d) { return d->result(); })
+                     .then([name](const AcquiringResponse &last) {
+                         LastOperation seen;
+                         if (!last.getResult() || last.getTransactionId().isEmpty())
+                             return seen;
+                         seen.terminal = name;
+                         seen.operation = last.getTaskName().isEmpty() ? AcquiringOperation::PURCHASE : last.getTaskName();
+                         seen.transactionId = last.getTransactionId();
+                         seen.amount = last.transactionKopecks();
+                         return seen;
+                     })
+                     .onFailed([name](const AppException &e) {
+                         log(QStringLiteral("%1 not asked for its last operation: %2").arg(name, failureText(e)),
+                             "AcquiringService::lastOperations", __LINE__, Logger::Warning);
+                         return LastOperation();
+                     });
+    }
+    if (asked.isEmpty())
+        return QtFuture::makeReadyFuture(QList<LastOperation>());
+    return QtFuture::whenAll(asked.begin(), asked.end()).then([](const QList<QFuture<LastOperation>> &answers) {
+        QList<LastOperation> seen;
+        for (const QFuture<LastOperation> &answer : answers) {
+            const LastOperation operation = answer.result();
+            if (!operation.transactionId.isEmpty())
+                seen << operation;
+        }
+        return seen;
+    });
+}
+
 // --- Settings page --------------------------------------------------------------
 
 void AcquiringService::runActions(QString uuid, QString type, QJSValue cb)

@@ -42,6 +42,7 @@ public:
     // Asks a card terminal for the answer of its last operation; the QR and
     // corporate services name no amount, so nothing is taken from them.
     QFuture<QString> lastPurchase(int paymentTypeId, int legalEntityId, int amount) override;
+    QFuture<QList<LastOperation>> lastOperations() override;
     QList<int> getAcquringPaymentTypes() override;
     int count() const override;
     IAcquiringDevice *at(int row) const override;

@@ -31,6 +31,20 @@ public:
         Q_UNUSED(amount)
         return QtFuture::makeReadyFuture(QString());
     }
+    // A card terminal's last operation as it answers it: its journal as far as a terminal tells it.
+    struct LastOperation
+    {
+        QString terminal;
+        // "purchase" or "refund".
+        QString operation;
+        QString transactionId;
+        qint64 amount = 0;
+        // Epoch seconds; 0 when the terminal does not say.
+        qint64 time = 0;
+    };
+    // The last approved operation of every card terminal that keeps one; a terminal that cannot
+    // be asked is left out.
+    virtual QFuture<QList<LastOperation>> lastOperations() { return QtFuture::makeReadyFuture(QList<LastOperation>()); }
     virtual QList<int> getAcquringPaymentTypes() = 0;
     virtual int count() const = 0;
     virtual IAcquiringDevice *at(int row) const = 0;

@@ -159,7 +159,7 @@ QString ContactWatch::noticeTitle()
     return QCoreApplication::translate("ContactWatch", "Нет связи с другими терминалами");
 }
 
-QString ContactWatch::notice() const
+QString ContactWatch::notice(Act act) const
 {
     if (!outOfTouch())
         return QString();
@@ -167,15 +167,17 @@ QString ContactWatch::notice() const
     const QString silence = seconds < 120
         ? QCoreApplication::translate("ContactWatch", "%1 с").arg(seconds)
         : QCoreApplication::translate("ContactWatch", "%1 мин").arg(seconds / 60);
+    const QString check = act == Act::Return
+        ? QCoreApplication::translate("ContactWatch", "Заказ мог измениться или быть возвращён на другом терминале. "
+                                                      "Проверьте заказ перед возвратом.")
+        : QCoreApplication::translate("ContactWatch", "Заказ мог измениться или быть оплачен на другом терминале. "
+                                                      "Проверьте заказ перед оплатой.");
     if (m_missing || m_dropping.load())
         return QCoreApplication::translate("ContactWatch",
-                                           "Сообщения других терминалов могли потеряться, а офис ещё не ответил. "
-                                           "Заказ мог измениться или быть оплачен на другом терминале. Проверьте "
-                                           "заказ перед оплатой.");
-    return QCoreApplication::translate("ContactWatch",
-                                       "Другие терминалы и офис не отвечают уже %1. Заказ мог измениться или "
-                                       "быть оплачен на другом терминале. Проверьте заказ перед оплатой.")
-        .arg(silence);
+                                           "Сообщения других терминалов могли потеряться, а офис ещё не ответил.")
+            + u' ' + check;
+    return QCoreApplication::translate("ContactWatch", "Другие терминалы и офис не отвечают уже %1.").arg(silence)
+        + u' ' + check;
 }
 
 QString ContactWatch::warning() const
@@ -189,26 +191,30 @@ QString ContactWatch::warning() const
                                       "перед оплатой.");
 }
 
-QString ContactWatch::question() const
+QString ContactWatch::question(Act act) const
 {
-    const QString text = notice();
-    return text.isEmpty() ? text : text + u' ' + QCoreApplication::translate("ContactWatch", "Оплатить заказ?");
+    const QString text = notice(act);
+    if (text.isEmpty())
+        return text;
+    return text + u' '
+        + (act == Act::Return ? QCoreApplication::translate("ContactWatch", "Провести возврат?")
+                              : QCoreApplication::translate("ContactWatch", "Оплатить заказ?"));
 }
 
-QFuture<bool> ContactWatch::askBeforePaying()
+QFuture<bool> ContactWatch::askBeforePaying(Act act)
 {
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
     QFuture<bool> answer = promise->future();
     QPointer<ContactWatch> guard(this);
     // Read and asked on the watch's thread, where the missing flag lives and the core relays questions.
-    const bool queued = QMetaObject::invokeMethod(this, [guard, promise] {
+    const bool queued = QMetaObject::invokeMethod(this, [guard, promise, act] {
         if (!guard || !guard->outOfTouch()) {
             promise->addResult(true);
             promise->finish();
             return;
         }
-        Q_EMIT guard->request(noticeTitle(), guard->question(), [promise](bool yes) {
+        Q_EMIT guard->request(noticeTitle(), guard->question(act), [promise](bool yes) {
             if (promise->future().isFinished())
                 return;
             promise->addResult(yes);

@@ -79,18 +79,21 @@ public:
     void caughtUp();
     bool missing() const { return m_missing; }
 
-    // Asks the cashier before an order the other terminals may hold is paid while out of
-    // touch: true at once in touch, else the cashier's answer. Any thread; the question
+    // What the cashier is about to do: a return gives money back where another terminal may
+    // hold a newer state of the receipt, just as a payment takes it.
+    enum class Act { Payment, Return };
+    // Asks the cashier before an order the other terminals may hold is paid (or returned) while
+    // out of touch: true at once in touch, else the cashier's answer. Any thread; the question
     // goes out on the watch's thread.
-    QFuture<bool> askBeforePaying();
+    QFuture<bool> askBeforePaying(Act act = Act::Payment);
     // The question's text; empty in touch.
-    QString question() const;
+    QString question(Act act = Act::Payment) const;
 
     bool outOfTouch() const { return m_told.load(); }
     // Whole seconds since anything was heard (or since the start).
     qint64 silentSeconds() const;
-    // What the cashier reads before paying while out of touch; empty in touch.
-    QString notice() const;
+    // What the cashier reads before paying (or returning) while out of touch; empty in touch.
+    QString notice(Act act = Act::Payment) const;
     static QString noticeTitle();
     // What an open payment page says for as long as the terminal is out of touch; empty in touch.
     QString warning() const;

@@ -200,6 +200,16 @@ QString FiscalKktService::heldText(int documentNumber, const QString &holder)
         .arg(holder);
 }
 
+QSharedPointer<Kkt::ITask> FiscalKktService::lastDocumentRequest(Kkt::IDevice::DeviceType family)
+{
+    return lastDocumentTask(family);
+}
+
+std::shared_ptr<const IKktAnswereParser> FiscalKktService::answerReader(Kkt::IDevice::DeviceType family)
+{
+    return parserFor(family);
+}
+
 FiscalKktService::FiscalKktService(AppEnv *env, Kkt::AbstractService *kktService, CodeCheckService *codeCheckService,
                                    LogicService *logicService, QObject *parent)
     : IFiscalKktService(parent)

@@ -2,6 +2,7 @@
 
 #include "FiscalTasks.h"
 #include "IFiscalKktService.h"
+#include "services/kkt/base/IDevice.h"
 #include "services/kkt/base/IKktAnswereParser.h"
 
 #include <QSharedPointer>
@@ -58,6 +59,10 @@ public:
     static bool recordMayBeOnItsWay(const IKktAnswereParser::SellAnswer &last, qint64 now, int exchangeIntervalMs);
     // "Yes" to a document another receipt holds: it is never bound to a second one.
     static QString heldText(int documentNumber, const QString &holder);
+    // The request of a register family for its last fiscal document, and the reader of its answer
+    // (null for a family whose answer nobody reads).
+    static QSharedPointer<Kkt::ITask> lastDocumentRequest(Kkt::IDevice::DeviceType family);
+    static std::shared_ptr<const IKktAnswereParser> answerReader(Kkt::IDevice::DeviceType family);
 
 private:
     // The register a receipt goes to, as far as its answers need it: taken when

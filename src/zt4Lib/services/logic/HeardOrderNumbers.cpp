@@ -6,6 +6,7 @@
 #include "env/AppEnv.h"
 #include "queries/OrderNumberFacts.h"
 #include "queries/ShiftLogic.h"
+#include "services/witness/OrderNumberMark.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -30,8 +31,24 @@ std::pair<int, Order> moveOn(AppEnv *env, const ShiftLogic &logic, const QString
     before.finish();
     Order order = logic.renumberOrder(uuid, now).result();
     order.set_number(order.number);
+    OrderNumberMark::gave(order.shift_uuid, order.number);
     env->syncModel.insertV2(&order).waitForFinished();
     return {from, order};
+}
+
+// Whether an order of this terminal holds the number beside the moved one: made here, or paid or
+// fiscalised here (a copy put back has lost what it made, not what its payments say).
+bool heldHere(const QString &shift, int number, const QString &moved, const QString &terminal)
+{
+    QSqlQuery query = AsyncSQLQuery::execHere(
+        QStringLiteral("SELECT COUNT(*) FROM `order` o LEFT JOIN order_number_fact f ON f.order_uuid = o.uuid "
+                       "WHERE o.shift_uuid = ? AND o.number = ? AND o.uuid <> ? AND o.deleted_at IS NULL "
+                       "AND (ifnull(f.made_here, 0) <> 0 OR EXISTS (SELECT 1 FROM receipt r JOIN receipt_payment p "
+                       "ON p.receipt_uuid = r.uuid WHERE r.order_uuid = o.uuid AND p.terminal_uuid = ?) "
+                       "OR EXISTS (SELECT 1 FROM receipt r JOIN receipt_fiscal g ON g.receipt_uuid = r.uuid "
+                       "WHERE r.order_uuid = o.uuid AND g.terminal_uuid = ?))"),
+        {shift, number, moved, terminal, terminal});
+    return query.next() && query.value(0).toInt() > 0;
 }
 
 } // namespace
@@ -40,12 +57,14 @@ HeardOrderNumbers::HeardOrderNumbers(AppEnv *env, QObject *parent) : QObject(par
 {
 }
 
-QString HeardOrderNumbers::movedText(int from, int to)
+QString HeardOrderNumbers::movedText(int from, int to, bool movedHere, bool heldHere)
 {
-    return QCoreApplication::translate("HeardOrderNumbers",
-                                       "Заказ №%1 теперь №%2: номер %1 уже у заказа другого терминала")
-        .arg(from)
-        .arg(to);
+    const char *text = movedHere
+        ? (heldHere ? "Заказ №%1 этого терминала теперь №%2: номер %1 уже у другого заказа этого терминала"
+                    : "Заказ №%1 этого терминала теперь №%2: номер %1 уже у заказа другого терминала")
+        : (heldHere ? "Заказ №%1 другого терминала теперь №%2: номер %1 остаётся у заказа этого терминала"
+                    : "Заказ №%1 другого терминала теперь №%2: номер %1 остаётся у другого заказа");
+    return QCoreApplication::translate("HeardOrderNumbers", text).arg(from).arg(to);
 }
 
 QString HeardOrderNumbers::bothPrintedText(int number)
@@ -76,7 +95,8 @@ bool HeardOrderNumbers::yieldBeforePrinting(AppEnv *env, const QString &orderUui
         return false;
     const auto [from, order] = moveOn(env, logic, orderUuid, QDateTime::currentSecsSinceEpoch());
     together.commit();
-    ZT_LOG(QStringLiteral("order %1 takes number %2 before printing: %3").arg(orderUuid).arg(order.number).arg(movedText(from, order.number)),
+    ZT_LOG(QStringLiteral("order %1 takes number %2 before printing: %3").arg(orderUuid).arg(order.number).arg(movedText(from, order.number, true,
+                                                       heldHere(shift, from, orderUuid, env->terminalUuid.value()))),
            "HeardOrderNumbers::yieldBeforePrinting", Logger::Info);
     // The lists read the renumbered order again.
     QMetaObject::invokeMethod(
@@ -124,7 +144,8 @@ QFuture<void> HeardOrderNumbers::heard(const QString &table)
     if (!numbersTold || shift.isEmpty())
         return QtFuture::makeReadyFuture();
     AppEnv *env = m_env;
-    const QFuture<Heard> judged = AsyncSQLQuery::offGuiThread([env, shift]() {
+    const QString terminal = m_env->terminalUuid.value();
+    const QFuture<Heard> judged = AsyncSQLQuery::offGuiThread([env, shift, terminal]() {
         const ShiftLogic logic(shift);
         Heard heard;
         // Read first: the write lock is taken only when there is something to do.
@@ -140,14 +161,14 @@ QFuture<void> HeardOrderNumbers::heard(const QString &table)
         for (const QString &uuid : shared.toMove) {
             const auto [from, order] = moveOn(env, logic, uuid, now);
             heard.moved << order;
-            heard.told << movedText(from, order.number);
+            heard.told << movedText(from, order.number, true, heldHere(shift, from, uuid, terminal));
         }
         for (const ShiftLogic::MovedNumber &other : shared.toMoveElsewhere)
             OrderNumberFacts::toMoveElsewhere(other.uuid, other.from);
         // Its cashier was told this; so is ours, in the same words.
         for (const ShiftLogic::MovedNumber &other : logic.movedElsewhere().result()) {
             OrderNumberFacts::told(other.uuid, now);
-            heard.told << movedText(other.from, other.to);
+            heard.told << movedText(other.from, other.to, false, heldHere(shift, other.from, other.uuid, terminal));
         }
         // The guest's paper from here carries the number that gave way.
         for (const ShiftLogic::MovedNumber &gave : logic.gaveWayHere().result()) {

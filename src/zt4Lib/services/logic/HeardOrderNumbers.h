@@ -27,7 +27,9 @@ class HeardOrderNumbers : public QObject
 public:
     explicit HeardOrderNumbers(AppEnv *env, QObject *parent = nullptr);
 
-    static QString movedText(int from, int to);
+    // Whose order moved and whose keeps the number, as this terminal sees them: each cashier reads
+    // the same move named from its side.
+    static QString movedText(int from, int to, bool movedHere, bool heldHere);
     static QString bothPrintedText(int number);
     // The number printed here gave way to a lower one printed elsewhere for the same order.
     static QString gaveWayText(int from, int to);

@@ -1,11 +1,13 @@
 #include "flows/CreateReturnPaymentFlow.h"
 #include "flows/PaymentCommand/CardQuestions.h"
+#include "flows/PaymentCommand/OutOfTouchQuestion.h"
 #include "flows/PaymentCommand/ReturnPaymentCommand/ReturnAcquiringCommand.h"
 #include "flows/PaymentCommand/ReturnPaymentCommand/ReturnFiscalKktCommand.h"
 #include "flows/PaymentCommand/ReturnPaymentCommand/ReturnNonFiskalKktCommand.h"
 #include "flows/PaymentCommand/ReturnPaymentCommand/ReturnPlan.h"
 #include "flows/PaymentCommand/ReturnPaymentCommand/ReturnReceiptPaymentCommand.h"
 #include "flows/PaymentCommand/ReturnPaymentCommand/ReturnSyncPaymentCommand.h"
+#include "services/contact/ContactWatch.h"
 #include "support/LedgerAcquiringService.h"
 #include "support/PaymentFixtures.h"
 #include "support/RecordingEgaisService.h"
@@ -234,6 +236,52 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM receipt_item WHERE return_uuid <> ''")).toInt(), 0);
         QVERIFY(fiscal.calls().isEmpty());
         QCOMPARE(queuedCount(), 0);
+    }
+
+    // Out of touch with the point's other writers, a return asks the question a payment asks first:
+    // another terminal may hold the receipt's newer rows (returned there already). "Yes" returns as
+    // ever, "no" writes nothing and says why.
+    void outOfTouchAsksFirst_data()
+    {
+        QTest::addColumn<bool>("giveBack");
+        QTest::newRow("returned on the cashier's word") << true;
+        QTest::newRow("declined") << false;
+    }
+    void outOfTouchAsksFirst()
+    {
+        QFETCH(bool, giveBack);
+        QVERIFY(paidSale({1000}, {"1 1000"}));
+        ContactWatch watch;
+        watch.setPeriod(600000);
+        // Another terminal of the point was heard once, and messages may have been lost since.
+        watch.heartbeat();
+        watch.missed();
+        QStringList asked;
+        connect(&watch, &ContactWatch::request, this,
+                [&asked, giveBack](const QString &title, const QString &text, const std::function<void(bool)> &answer) {
+                    asked << title + QLatin1Char('|') + text;
+                    answer(giveBack);
+                });
+        RecordingFiscalService fiscal;
+        AppServices services = core().services();
+        services.fiscalKktService = &fiscal;
+        services.contactWatch = &watch;
+        CreateReturnPaymentFlow flow(&env(), services, returnArgs({row(line(0))}));
+        const QStringList answer = flowAnswer(flow);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().startsWith(ContactWatch::noticeTitle() + QLatin1Char('|')), qPrintable(asked.first()));
+        QVERIFY2(asked.first().endsWith(QStringLiteral("Проверьте заказ перед возвратом. Провести возврат?")),
+                 qPrintable(asked.first()));
+        const int returns = scalar(QStringLiteral("SELECT COUNT(*) FROM receipt WHERE type = 'return'")).toInt();
+        if (giveBack) {
+            QCOMPARE(answer, QStringList());
+            QCOMPARE(returns, 1);
+        } else {
+            QCOMPARE(answer.value(0), OutOfTouchQuestion::declinedReturnText());
+            QCOMPARE(returns, 0);
+            QVERIFY(fiscal.calls().isEmpty());
+            QCOMPARE(queuedCount(), 0);
+        }
     }
 
     void shares_data()

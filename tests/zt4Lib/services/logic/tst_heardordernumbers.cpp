@@ -251,9 +251,11 @@ private Q_SLOTS:
 
         // Only the mover's own terminal numbers it anew, queues it and tells its cashier at once.
         const QString both = HeardOrderNumbers::bothPrintedText(1);
-        const QString moved = HeardOrderNumbers::movedText(1, 2);
-        QCOMPARE(toldOnB, bMoves ? QStringList{moved} : (printedOnA && printedOnB ? QStringList{both} : QStringList{}));
-        QCOMPARE(toldOnA, aMoves ? QStringList{moved} : (printedOnA && printedOnB ? QStringList{both} : QStringList{}));
+        // Each cashier reads whose order moved and whose keeps the number, from its side.
+        const QString movedHere = HeardOrderNumbers::movedText(1, 2, true, false);
+        const QString movedThere = HeardOrderNumbers::movedText(1, 2, false, true);
+        QCOMPARE(toldOnB, bMoves ? QStringList{movedHere} : (printedOnA && printedOnB ? QStringList{both} : QStringList{}));
+        QCOMPARE(toldOnA, aMoves ? QStringList{movedHere} : (printedOnA && printedOnB ? QStringList{both} : QStringList{}));
         const QJsonArray queuedOnB = renumberedOnB.value(QStringLiteral("order")).toArray();
         const QJsonArray queuedOnA = renumberedOnA.value(QStringLiteral("order")).toArray();
         QCOMPARE(queuedOnB.size(), bMoves ? 1 : 0);
@@ -270,14 +272,14 @@ private Q_SLOTS:
         if (bMoves) {
             hear(renumberedOnB, kFromB);
             QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
-            QCOMPARE(texts(&told), QStringList{moved});
+            QCOMPARE(texts(&told), QStringList{movedThere});
         }
         QTRY_COMPARE_WITH_TIMEOUT(numbers(), expected(), 30000);
         use(m_pathB);
         if (aMoves) {
             hear(renumberedOnA, kFromA);
             QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
-            QCOMPARE(texts(&told), QStringList{moved});
+            QCOMPARE(texts(&told), QStringList{movedThere});
         }
         QTRY_COMPARE_WITH_TIMEOUT(numbers(), expected(), 30000);
         // Told once: hearing again tells nothing more.
@@ -524,6 +526,53 @@ private Q_SLOTS:
         for (const QJsonValue &row : message(&m_sentA).value(QStringLiteral("order")).toArray())
             sent << QStringLiteral("%1:%2").arg(row[QStringLiteral("uuid")].toString()).arg(row[QStringLiteral("number")].toInt());
         QCOMPARE(sent, QStringList{QStringLiteral("%1:2").arg(printing)});
+    }
+
+    // A terminal put back on a copy opens an order under the number of one it paid after the copy,
+    // which came back from the office with its payment (the copy lost that it was made here). It
+    // moves its own new order and says the number is another order of its own; the peer, holding
+    // both, is told of the same move once the new number arrives, naming it another terminal's.
+    void aRestoredTerminalsOwnOrdersSharingANumberAreToldOnBoth()
+    {
+        use(m_pathB);
+        const QString terminal = env().terminalUuid.value();
+        const QString open = createOrder();
+        QVERIFY(!open.isEmpty());
+        QJsonObject paid = stored(open).toJson();
+        const QString paidUuid = QStringLiteral("0b000000-0000-4000-8000-0000000000a1");
+        paid[QStringLiteral("uuid")] = paidUuid;
+        paid[QStringLiteral("created_at")] = paid.value(QStringLiteral("created_at")).toInteger() - 60;
+        paid[QStringLiteral("is_paid")] = true;
+        paid[QStringLiteral("is_closed")] = true;
+        // The paid order as the office gave it back: its receipt paid by this terminal.
+        QVERIFY(exec(QStringLiteral("INSERT INTO `order` (uuid, shift_uuid, number, is_paid, is_closed, created_at, "
+                                    "updated_at) VALUES (?, ?, ?, 1, 1, ?, ?)"),
+                     {paidUuid, kShift, numberOf(open), paid.value(QStringLiteral("created_at")).toInteger(),
+                      paid.value(QStringLiteral("created_at")).toInteger()}));
+        QVERIFY(exec(QStringLiteral("INSERT INTO receipt (uuid, order_uuid, shift_uuid, type, is_paid, created_at, "
+                                    "updated_at) VALUES ('r-back', ?, ?, 'full', 1, 1, 1)"),
+                     {paidUuid, kShift}));
+        QVERIFY(exec(QStringLiteral("INSERT INTO receipt_payment (uuid, receipt_uuid, payment_type_id, amount, "
+                                    "terminal_uuid, created_at, updated_at) VALUES ('p-back', 'r-back', 1, 100, ?, 1, 1)"),
+                     {terminal}));
+        const int shared = numberOf(open);
+        QSignalSpy told(&core(), &AppCore::push);
+        QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
+        const int next = numberOf(open);
+        QVERIFY(next != shared);
+        QCOMPARE(texts(&told), QStringList{HeardOrderNumbers::movedText(shared, next, true, true)});
+        const QJsonObject renumbered = message(&m_sentB);
+
+        // The peer heard both orders under one number before, and now the move.
+        QJsonObject before = stored(open).toJson();
+        before[QStringLiteral("number")] = shared;
+        use(m_pathA);
+        hear(QJsonObject{{QStringLiteral("order"), QJsonArray{paid, before}}}, kFromB);
+        QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
+        QCOMPARE(texts(&told), QStringList{});
+        hear(renumbered, kFromB);
+        QVERIFY(TestSupport::waitFor(core().heardOrderNumbers()->heard(), 30000));
+        QCOMPARE(texts(&told), QStringList{HeardOrderNumbers::movedText(shared, next, false, false)});
     }
 
     // One order printed on both terminals apart: A printed it under its №1; B, which had printed

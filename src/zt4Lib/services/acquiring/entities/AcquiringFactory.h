@@ -46,6 +46,8 @@ public:
     using DeviceRegistry::createDevice;
 
     QFuture<void> upsert(const QJsonObject &json);
+    // Every device, each held until its value goes: safe from any thread.
+    using DeviceRegistry::holdAll;
 
     void makeConnections(IAcquiringDevice *device);
     // Tests put scripted devices in place of the drivers.

@@ -68,7 +68,9 @@ QString KktDevice::journalPath(const QString &uuid)
     // The uuid is the register's key: only its safe characters name the file.
     QString name = uuid;
     name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/demo-registers/") +
+    // Beside the settings, outside the data folder: a register keeps its memory when the terminal's
+    // data folder is put back from a copy.
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/demo-registers/") +
            name + QStringLiteral(".json");
 }
 
