@@ -20,6 +20,13 @@
 #include <cstdlib>
 #include <time.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define ZT4_PHASE_MARK(name) CALLGRIND_DUMP_STATS_AT(name)
+#else
+#define ZT4_PHASE_MARK(name)
+#endif
+
 namespace {
 
 qint64 clockNs(clockid_t clock)
@@ -36,6 +43,8 @@ int main(int argc, char **argv)
     const QByteArray kind = qgetenv(ColdStartWindow::kKindVariable);
     QApplication app(argc, argv);
     QElapsedTimer timer;
+    // Under callgrind the phases are dumped apart, as bench_coldstart's are.
+    ZT4_PHASE_MARK("before the engine");
     timer.start();
     const qint64 launched = clockNs(CLOCK_MONOTONIC) - qEnvironmentVariable(ColdStartWindow::kLaunchVariable).toLongLong();
     const qint64 cpuAtStart = clockNs(CLOCK_PROCESS_CPUTIME_ID);
@@ -43,8 +52,10 @@ int main(int argc, char **argv)
     FontConfiguration::useOwn();
     QQmlApplicationEngine engine;
     const qint64 made = timer.nsecsElapsed();
+    ZT4_PHASE_MARK("engine");
     engine.loadData(ColdStartWindow::kTextWindow, QUrl(QStringLiteral("file:///coldstart/TextWindow.qml")));
     const qint64 loaded = timer.nsecsElapsed();
+    ZT4_PHASE_MARK("load");
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     if (!window) {
         std::fprintf(stderr, "%s: no window was created\n", kind.constData());
@@ -57,6 +68,7 @@ int main(int argc, char **argv)
             return;
         shown = timer.nsecsElapsed();
         cpuShown = clockNs(CLOCK_PROCESS_CPUTIME_ID);
+        ZT4_PHASE_MARK("first frame");
         app.quit();
     });
     QTimer::singleShot(120000, &app, [&] { app.exit(2); });
