@@ -45,6 +45,7 @@
 #include "BenchEntry.h"
 #include "BenchSupport.h"
 #include "ColdStartWindow.h"
+#include "FontConfiguration.h"
 #include "QmlAppCore.h"
 #include "SingleApplication.h"
 #include "services/crashdump/CrashDumpService.h"
@@ -180,6 +181,9 @@ int runChild(char **argv, const QByteArray &kind)
         AppStart::beginInstanceLock(guard.emplace());
         AppStart::beginInterfaceFont();
         AppStart::beginPlugins();
+    } else {
+        // As the plain peer does: the terminal's own font configuration, not the system's files.
+        FontConfiguration::useOwn();
     }
     QQmlApplicationEngine engine;
     const QUrl mainWindow(QStringLiteral("qrc:/zt4App/Main.qml"));
