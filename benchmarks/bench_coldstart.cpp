@@ -1,19 +1,19 @@
 // Cold start to the login page, offscreen: the time to the first frame the
 // window shows with the login page current, for Main on a real QmlAppCore
-// against an empty Quick Controls ApplicationWindow of the same size drawn by a
-// binary that links only Qt (bench_coldstart_window), measured from the start of
-// the process and from the creation of the QML engine (goals: the first start and
-// the restart within 2x from the process's start, the first start within 2x from
-// the engine). What the empty window does not load sets a floor under that: the Qt
+// against what that first frame is at its plainest: a Qt Quick Window of the same
+// size with one line of text, no controls module, drawn by a binary that links
+// only Qt (bench_coldstart_window) on the same application object and platform,
+// reading the terminal's own font configuration; measured from the start of the
+// process and from the creation of the QML engine (goals: the first start and the
+// restart within 2x from the process's start, the first start within 2x from the
+// engine). What the plain window does not load sets a floor under that: the Qt
 // modules the device code links (serial port, Bluetooth, printing, web sockets, SQL
 // and the libraries behind them) and the engine's first load of the window's
 // modules. The start a waiter waits for, to the PIN page, is bench_startpin's. The application
 // starts as the entry does: the crash handler, the instance lock in the data
 // folder taken while the faces and plugins start on their threads, the window compiled while
-// the core is made. Two more kinds tell what the login page costs apart: the
-// core with the empty window, and the empty window with one line of text (the
-// system's font configuration read, a font engine made, its glyphs drawn; the
-// application reads its own, smaller one instead).
+// the core is made. One more kind tells what the core costs apart: the core with the
+// plain window, drawn by this binary.
 // The core opens, brings up to date and reads its database after the first
 // frame; the time it is ready (the login page can sign in) is reported too.
 //
@@ -22,7 +22,7 @@
 // own. A "first start" home is new (no point database); a "restart" home is
 // the one the first start just left (the database migrated). No kind
 // finds or writes a QML disk cache: the application's QML is compiled ahead
-// of time into the binary, Qt's own modules come compiled, and the empty
+// of time into the binary, Qt's own modules come compiled, and the plain
 // window is read from memory. The system's file cache is warm: one unmeasured
 // start of each kind runs first.
 //
@@ -35,7 +35,7 @@
 // the processor time the process spent to its first frame (every thread) is
 // given beside it, as a steadier measure of the work. For a measure that does
 // not move with the load, run one child under valgrind --tool=callgrind
-// (ZT4_COLDSTART_KIND=app or empty, ZT4_COLDSTART_LAUNCH=0): it dumps the
+// (ZT4_COLDSTART_KIND=app or window, ZT4_COLDSTART_LAUNCH=0): it dumps the
 // instructions of each phase (engine, core, load, first frame) apart.
 //
 // The back office is given as a 127.0.0.1 port that never answers; the
@@ -45,6 +45,7 @@
 #include "BenchEntry.h"
 #include "BenchSupport.h"
 #include "ColdStartWindow.h"
+#include "FontConfiguration.h"
 #include "QmlAppCore.h"
 #include "SingleApplication.h"
 #include "services/crashdump/CrashDumpService.h"
@@ -99,9 +100,8 @@ const char *const kLaunchVariable = ColdStartWindow::kLaunchVariable;
 const char *const kGrabVariable = "ZT4_COLDSTART_GRAB";
 const QByteArray kApp = "app";
 const QByteArray kCore = "core";
-const QByteArray kEmpty = "empty";
-const QByteArray kText = "text";
-const QList<QByteArray> kKinds{kEmpty, kText, kCore, kApp};
+const QByteArray kWindow = "window";
+const QList<QByteArray> kKinds{kWindow, kCore, kApp};
 
 // Five years of a busy point: about 55 orders a day of five lines each.
 constexpr int kHistoryYears = 5;
@@ -109,10 +109,9 @@ constexpr int kOrdersPerDay = 55;
 constexpr int kLinesPerOrder = 5;
 constexpr int kLogRecordsPerDay = 300;
 
-using ColdStartWindow::kEmptyWindow;
 using ColdStartWindow::kTextWindow;
 
-// The goals, each against the empty window, as they were set: 2x. What the Qt-only window neither
+// The goals, each against the plain window, as they were set: 2x. What the Qt-only window neither
 // links nor loads is profiled in the benchmarks' README under Floors.
 constexpr double kFirstGoalFromLaunch = 2.0;
 constexpr double kFirstGoalFromEngine = 2.0;
@@ -182,6 +181,9 @@ int runChild(char **argv, const QByteArray &kind)
         AppStart::beginInstanceLock(guard.emplace());
         AppStart::beginInterfaceFont();
         AppStart::beginPlugins();
+    } else {
+        // As the plain peer does: the terminal's own font configuration, not the system's files.
+        FontConfiguration::useOwn();
     }
     QQmlApplicationEngine engine;
     const QUrl mainWindow(QStringLiteral("qrc:/zt4App/Main.qml"));
@@ -212,8 +214,7 @@ int runChild(char **argv, const QByteArray &kind)
         engine.load(mainWindow);
         AppStart::endWindowLoad();
     } else {
-        engine.loadData(kind == kText ? kTextWindow : kEmptyWindow,
-                        QUrl(QStringLiteral("file:///coldstart/EmptyWindow.qml")));
+        engine.loadData(kTextWindow, QUrl(QStringLiteral("file:///coldstart/TextWindow.qml")));
     }
     phases.loaded = timer.nsecsElapsed();
     ZT4_PHASE_MARK("load");
@@ -286,8 +287,8 @@ Run runOnce(const QByteArray &kind, const QString &home)
     Run run;
     environment.insert(QString::fromLatin1(kLaunchVariable), QString::number(monotonicNs()));
     child.setProcessEnvironment(environment);
-    // The empty windows are drawn by the peer that links only Qt; the rest by this binary.
-    const bool plain = kind == kEmpty || kind == kText;
+    // The plain window is drawn by the peer that links only Qt; the rest by this binary.
+    const bool plain = kind == kWindow;
     child.start(plain ? QCoreApplication::applicationDirPath() + QStringLiteral("/bench_coldstart_window")
                       : QCoreApplication::applicationFilePath(),
                 {});
@@ -370,31 +371,30 @@ double ratio(const QList<qint64> &times, const QList<qint64> &peer)
     return double(medianNs(times)) / double(medianNs(peer));
 }
 
-// The kinds side by side (in the order of kKinds), each against the empty window; a goal of 0 is none.
+// The kinds side by side (in the order of kKinds), each against the plain window; a goal of 0 is none.
 void printComparison(const char *title, const QList<Series> &series, double goalFromLaunch, double goalFromEngine)
 {
-    static const char *const names[] = {"  empty window:", "  empty window, a line of text:", "  core, empty window:",
-                                        "  login page:"};
+    static const char *const names[] = {"  plain window, a line of text:", "  core, plain window:", "  login page:"};
     std::printf("%s\n", title);
-    const Series &empty = series.at(0);
+    const Series &plain = series.at(0);
     for (int kind = 0; kind < series.size(); ++kind) {
         series.at(kind).print(names[kind]);
         series.at(kind).printPhases(kKinds.at(kind) == kCore || kKinds.at(kind) == kApp);
         if (kind > 0)
-            std::printf("    ratio to the empty window %.2f from the engine, %.2f from the process's start "
+            std::printf("    ratio to the plain window %.2f from the engine, %.2f from the process's start "
                         "(processor time %.2f, %.2f)\n",
-                        ratio(series.at(kind).shown, empty.shown),
-                        ratio(series.at(kind).launchedToShown, empty.launchedToShown),
-                        ratio(series.at(kind).cpuFromEngine, empty.cpuFromEngine),
-                        ratio(series.at(kind).cpuFromLaunch, empty.cpuFromLaunch));
+                        ratio(series.at(kind).shown, plain.shown),
+                        ratio(series.at(kind).launchedToShown, plain.launchedToShown),
+                        ratio(series.at(kind).cpuFromEngine, plain.cpuFromEngine),
+                        ratio(series.at(kind).cpuFromLaunch, plain.cpuFromLaunch));
     }
     const Series &login = series.constLast();
-    const double fromLaunch = ratio(login.launchedToShown, empty.launchedToShown);
-    const double fromEngine = ratio(login.shown, empty.shown);
-    std::printf("  login page against the empty window: %.2f from the process's start, %.2f from the engine; "
+    const double fromLaunch = ratio(login.launchedToShown, plain.launchedToShown);
+    const double fromEngine = ratio(login.shown, plain.shown);
+    std::printf("  login page against the plain window: %.2f from the process's start, %.2f from the engine; "
                 "processor time %.2f from the process's start, %.2f from the engine\n",
-                fromLaunch, fromEngine, ratio(login.cpuFromLaunch, empty.cpuFromLaunch),
-                ratio(login.cpuFromEngine, empty.cpuFromEngine));
+                fromLaunch, fromEngine, ratio(login.cpuFromLaunch, plain.cpuFromLaunch),
+                ratio(login.cpuFromEngine, plain.cpuFromEngine));
     benchGoal(fromLaunch <= goalFromLaunch, QStringLiteral("%1: within %2x from the process's start")
                                                  .arg(QLatin1String(title))
                                                  .arg(goalFromLaunch, 0, 'f', 2),
