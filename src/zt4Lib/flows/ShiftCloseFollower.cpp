@@ -196,10 +196,14 @@ void ShiftCloseFollower::lookAtRegisters(const Shift &closed, bool confirmed)
     QPointer<ShiftCloseFollower> guard(this);
     (void)PoolWork::run(QThreadPool::globalInstance(), [env, kkt, closed, confirmed, guard] {
         Found found;
-        const auto done = [guard] {
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [guard] {
-                if (guard)
-                    guard->followed();
+        // Settled, nothing is left to ask of this close: a question on screen goes.
+        const auto done = [guard, uuid = closed.uuid](bool settled = true) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [guard, uuid, settled] {
+                if (!guard)
+                    return;
+                if (settled)
+                    guard->withdraw(uuid);
+                guard->followed();
             });
         };
         try {
@@ -222,7 +226,7 @@ void ShiftCloseFollower::lookAtRegisters(const Shift &closed, bool confirmed)
         } catch (const AppException &e) {
             Logger::debugInfo(QStringLiteral("close of %1 not followed: %2").arg(closed.uuid, e.description()), ZT_FILE,
                               "follow", __LINE__, Logger::Warning);
-            return done();
+            return done(false);
         }
         QMetaObject::invokeMethod(QCoreApplication::instance(), [guard, closed, found] {
             if (!guard)
@@ -259,12 +263,14 @@ void ShiftCloseFollower::ask(const Shift &closed, const QStringList &open)
            "ask", Logger::Info);
     const QString names = open.join(QStringLiteral(", "));
     QPointer<ShiftCloseFollower> guard(this);
-    Q_EMIT request(tr("Общая смена закрыта"),
-                   tr("Общая смена №%1 закрыта на другом терминале, а смена кассы не закрыта: %2. Снять Z-отчёт?")
-                       .arg(closed.number)
-                       .arg(names),
+    m_askedTitle = tr("Общая смена закрыта");
+    m_askedText = tr("Общая смена №%1 закрыта на другом терминале, а смена кассы не закрыта: %2. Снять Z-отчёт?")
+                      .arg(closed.number)
+                      .arg(names);
+    Q_EMIT request(m_askedTitle, m_askedText,
                    [guard, closed, names](bool yes) {
-                       if (!guard)
+                       // Withdrawn meanwhile, its answer is no one's.
+                       if (!guard || guard->m_asking != closed.uuid)
                            return;
                        guard->m_asking.clear();
                        // The Z is the cashier's to run: the right to close the shift guards it here.
@@ -278,6 +284,15 @@ void ShiftCloseFollower::ask(const Shift &closed, const QStringList &open)
                                               .arg(names),
                                           true);
                    });
+}
+
+void ShiftCloseFollower::withdraw(const QString &shiftUuid)
+{
+    if (m_asking.isEmpty() || m_asking != shiftUuid)
+        return;
+    m_asking.clear();
+    ZT_LOG(QStringLiteral("close of %1 settled: its question withdrawn").arg(shiftUuid), "withdraw", Logger::Info);
+    Q_EMIT requestWithdrawn(m_askedTitle, m_askedText);
 }
 
 void ShiftCloseFollower::closeRegisters(const Shift &closed)
@@ -331,6 +346,8 @@ void ShiftCloseFollower::closeRegisters(const Shift &closed)
                                        .arg(left),
                                    true);
             }
+            // The Z asked about ran: what it left is told above.
+            guard->withdraw(closed.uuid);
             guard->followed();
         });
     });

@@ -70,12 +70,16 @@ private:
     void lookAtRegisters(const Shift &closed, bool confirmed);
     void followed();
     void ask(const Shift &closed, const QStringList &open);
+    // The close's question, when one is on screen, lost its cause: it is withdrawn.
+    void withdraw(const QString &shiftUuid);
     void closeRegisters(const Shift &closed);
 
     AppEnv *m_env;
     Kkt::AbstractService *m_kkt;
     // The shift whose question the cashier has not answered yet: asked once at a time.
     QString m_asking;
+    QString m_askedTitle;
+    QString m_askedText;
     // A follow under way, to the end of its Z if it runs one, and what came meanwhile or before
     // the registers were read (the latest shift, confirmed if any was): a second Z waits for the
     // first's end and sees it.
