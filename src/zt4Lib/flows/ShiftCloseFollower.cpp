@@ -104,26 +104,37 @@ void ShiftCloseFollower::closedHere(const QString &shiftUuid)
     writeMark({shiftUuid, true, true});
 }
 
-QStringList ShiftCloseFollower::registersOfOtherTerminals(int terminalUserId)
+QList<ShiftCloseFollower::OtherRegister> ShiftCloseFollower::registersOfOtherTerminals(int terminalUserId)
 {
     QSqlQuery query = AsyncSQLQuery::execHere(
-        QStringLiteral("SELECT name FROM kkt WHERE deleted_at IS NULL AND ifnull(terminal_user_id, 0) <> 0 "
-                       "AND terminal_user_id <> ? ORDER BY name, uuid"),
+        QStringLiteral("SELECT k.name, ifnull(e.name, ''), k.terminal_user_id FROM kkt k "
+                       "LEFT JOIN legal_entity e ON e.id = k.legal_entity_id "
+                       "WHERE k.deleted_at IS NULL AND ifnull(k.terminal_user_id, 0) <> 0 "
+                       "AND k.terminal_user_id <> ? ORDER BY k.terminal_user_id, e.name, k.name, k.uuid"),
         {terminalUserId});
-    QStringList names;
+    QList<OtherRegister> registers;
     while (query.next())
-        names << query.value(0).toString();
-    return names;
+        registers.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toInt()});
+    return registers;
 }
 
-QString ShiftCloseFollower::otherTerminalsWarning(const QStringList &registers)
+QString ShiftCloseFollower::otherTerminalsWarning(const QList<OtherRegister> &registers,
+                                                  const std::function<QString(int)> &terminalName)
 {
     if (registers.isEmpty())
         return {};
+    QStringList names;
+    for (const OtherRegister &kkt : registers) {
+        const QString heard = terminalName ? terminalName(kkt.terminalUserId) : QString();
+        const QString terminal =
+            heard.isEmpty() ? QCoreApplication::translate("ShiftCloseFollower", "терминал №%1").arg(kkt.terminalUserId)
+                            : QCoreApplication::translate("ShiftCloseFollower", "терминал «%1»").arg(heard);
+        names << QStringLiteral("%1 (%2)").arg(kkt.legalEntity.isEmpty() ? kkt.name : kkt.legalEntity, terminal);
+    }
     return QCoreApplication::translate("ShiftCloseFollower",
                                        "Смена на кассах других терминалов закроется, только когда их терминал получит "
                                        "закрытие: %1. Терминал, который не вернётся, не закроет её: проверьте Z-отчёт этих касс")
-        .arg(registers.join(QStringLiteral(", ")));
+        .arg(names.join(QStringLiteral(", ")));
 }
 
 void ShiftCloseFollower::heardClose()
