@@ -130,7 +130,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(DemoPointHarness::port() != 0);
-        QVERIFY(m_office.start(DemoPointHarness::port(), false));
+        QVERIFY(m_office.start(DemoPointHarness::port(), false, false, true));
         m_integrator.setDishes(IntegratorStandin::demoDishes());
         m_integrator.setDrafts(IntegratorStandin::demoDrafts());
         QVERIFY(m_integrator.listen());
