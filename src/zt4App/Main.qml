@@ -60,6 +60,8 @@ Window {
     readonly property bool pagesReady: _loadingLoader.item !== null && _blockLoader.item !== null
                                        && _shiftLoader.item !== null && _ordersLoader.item !== null
                                        && _menuLoader.item !== null && _paymentLoader.item !== null
+    // The core's questions on screen, for a question withdrawn to find its dialog.
+    property var requestDialogs: []
 
     // The pages' stack, the login page at its foot, made at once if it is not yet.
     function stack() {
@@ -148,7 +150,21 @@ Window {
     function showRequest(title, body, callback) {
         const dialog = Utils.showQuestion(_app.stack(), title, body, yes => appCore.approveRequest(yes, callback))
         dialog.objectName = "main.request_dialog"
+        // An answered dialog is destroyed, its entry left null.
+        _app.requestDialogs = _app.requestDialogs.filter(shown => shown).concat([dialog])
         return dialog
+    }
+
+    // A question of the core whose cause is gone: its dialog goes, unanswered.
+    function withdrawRequest(title, body) {
+        const shown = _app.requestDialogs.filter(dialog => dialog)
+        _app.requestDialogs = shown.filter(dialog => dialog.text !== title || dialog.body !== body)
+        for (const dialog of shown) {
+            if (dialog.text === title && dialog.body === body) {
+                dialog.close()
+                dialog.destroy()
+            }
+        }
     }
 
     // The header follows the page on top, the signed-in user and the connection; its presses move the stack.
@@ -751,6 +767,9 @@ Window {
             }
             function onRequest(title, body, callback) {
                 _app.showRequest(title, body, callback)
+            }
+            function onRequestWithdrawn(title, body) {
+                _app.withdrawRequest(title, body)
             }
             function onPush(type, message) {
                 _app.notify(type, message)

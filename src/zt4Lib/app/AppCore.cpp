@@ -304,6 +304,7 @@ void AppCore::relay(IService *service)
     connect(service, &IService::error, this, &AppCore::error);
     connect(service, &IService::push, this, &AppCore::pushDecimation);
     connect(service, &IService::request, this, &AppCore::request);
+    connect(service, &IService::requestWithdrawn, this, &AppCore::requestWithdrawn);
 }
 
 void AppCore::sync()

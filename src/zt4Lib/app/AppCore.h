@@ -127,6 +127,8 @@ Q_SIGNALS:
     void error(const QString &title, const QString &message);
     void push(int type, const QString &text);
     void request(const QString &title, const QString &message, std::function<void(bool)> callback);
+    // A service's question whose cause is gone: its dialog closes unanswered.
+    void requestWithdrawn(const QString &title, const QString &message);
 
 public Q_SLOTS:
     void approveRequest(bool result, const QVariant &callback);

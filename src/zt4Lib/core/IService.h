@@ -31,6 +31,8 @@ Q_SIGNALS:
     void error(const QString &title, const QString &message);
     void push(PushType type, const QString &log, bool force = false);
     void request(const QString &title, const QString &message, std::function<void(bool)> callback);
+    // The question of that title and text lost its cause: it is taken off the screen unanswered.
+    void requestWithdrawn(const QString &title, const QString &message);
 
 public Q_SLOTS:
     virtual void run() = 0;

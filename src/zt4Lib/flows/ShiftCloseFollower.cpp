@@ -104,26 +104,37 @@ void ShiftCloseFollower::closedHere(const QString &shiftUuid)
     writeMark({shiftUuid, true, true});
 }
 
-QStringList ShiftCloseFollower::registersOfOtherTerminals(int terminalUserId)
+QList<ShiftCloseFollower::OtherRegister> ShiftCloseFollower::registersOfOtherTerminals(int terminalUserId)
 {
     QSqlQuery query = AsyncSQLQuery::execHere(
-        QStringLiteral("SELECT name FROM kkt WHERE deleted_at IS NULL AND ifnull(terminal_user_id, 0) <> 0 "
-                       "AND terminal_user_id <> ? ORDER BY name, uuid"),
+        QStringLiteral("SELECT k.name, ifnull(e.name, ''), k.terminal_user_id FROM kkt k "
+                       "LEFT JOIN legal_entity e ON e.id = k.legal_entity_id "
+                       "WHERE k.deleted_at IS NULL AND ifnull(k.terminal_user_id, 0) <> 0 "
+                       "AND k.terminal_user_id <> ? ORDER BY k.terminal_user_id, e.name, k.name, k.uuid"),
         {terminalUserId});
-    QStringList names;
+    QList<OtherRegister> registers;
     while (query.next())
-        names << query.value(0).toString();
-    return names;
+        registers.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toInt()});
+    return registers;
 }
 
-QString ShiftCloseFollower::otherTerminalsWarning(const QStringList &registers)
+QString ShiftCloseFollower::otherTerminalsWarning(const QList<OtherRegister> &registers,
+                                                  const std::function<QString(int)> &terminalName)
 {
     if (registers.isEmpty())
         return {};
+    QStringList names;
+    for (const OtherRegister &kkt : registers) {
+        const QString heard = terminalName ? terminalName(kkt.terminalUserId) : QString();
+        const QString terminal =
+            heard.isEmpty() ? QCoreApplication::translate("ShiftCloseFollower", "терминал №%1").arg(kkt.terminalUserId)
+                            : QCoreApplication::translate("ShiftCloseFollower", "терминал «%1»").arg(heard);
+        names << QStringLiteral("%1 (%2)").arg(kkt.legalEntity.isEmpty() ? kkt.name : kkt.legalEntity, terminal);
+    }
     return QCoreApplication::translate("ShiftCloseFollower",
                                        "Смена на кассах других терминалов закроется, только когда их терминал получит "
                                        "закрытие: %1. Терминал, который не вернётся, не закроет её: проверьте Z-отчёт этих касс")
-        .arg(registers.join(QStringLiteral(", ")));
+        .arg(names.join(QStringLiteral(", ")));
 }
 
 void ShiftCloseFollower::heardClose()
@@ -196,10 +207,14 @@ void ShiftCloseFollower::lookAtRegisters(const Shift &closed, bool confirmed)
     QPointer<ShiftCloseFollower> guard(this);
     (void)PoolWork::run(QThreadPool::globalInstance(), [env, kkt, closed, confirmed, guard] {
         Found found;
-        const auto done = [guard] {
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [guard] {
-                if (guard)
-                    guard->followed();
+        // Settled, nothing is left to ask of this close: a question on screen goes.
+        const auto done = [guard, uuid = closed.uuid](bool settled = true) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [guard, uuid, settled] {
+                if (!guard)
+                    return;
+                if (settled)
+                    guard->withdraw(uuid);
+                guard->followed();
             });
         };
         try {
@@ -222,7 +237,7 @@ void ShiftCloseFollower::lookAtRegisters(const Shift &closed, bool confirmed)
         } catch (const AppException &e) {
             Logger::debugInfo(QStringLiteral("close of %1 not followed: %2").arg(closed.uuid, e.description()), ZT_FILE,
                               "follow", __LINE__, Logger::Warning);
-            return done();
+            return done(false);
         }
         QMetaObject::invokeMethod(QCoreApplication::instance(), [guard, closed, found] {
             if (!guard)
@@ -259,12 +274,14 @@ void ShiftCloseFollower::ask(const Shift &closed, const QStringList &open)
            "ask", Logger::Info);
     const QString names = open.join(QStringLiteral(", "));
     QPointer<ShiftCloseFollower> guard(this);
-    Q_EMIT request(tr("Общая смена закрыта"),
-                   tr("Общая смена №%1 закрыта на другом терминале, а смена кассы не закрыта: %2. Снять Z-отчёт?")
-                       .arg(closed.number)
-                       .arg(names),
+    m_askedTitle = tr("Общая смена закрыта");
+    m_askedText = tr("Общая смена №%1 закрыта на другом терминале, а смена кассы не закрыта: %2. Снять Z-отчёт?")
+                      .arg(closed.number)
+                      .arg(names);
+    Q_EMIT request(m_askedTitle, m_askedText,
                    [guard, closed, names](bool yes) {
-                       if (!guard)
+                       // Withdrawn meanwhile, its answer is no one's.
+                       if (!guard || guard->m_asking != closed.uuid)
                            return;
                        guard->m_asking.clear();
                        // The Z is the cashier's to run: the right to close the shift guards it here.
@@ -278,6 +295,15 @@ void ShiftCloseFollower::ask(const Shift &closed, const QStringList &open)
                                               .arg(names),
                                           true);
                    });
+}
+
+void ShiftCloseFollower::withdraw(const QString &shiftUuid)
+{
+    if (m_asking.isEmpty() || m_asking != shiftUuid)
+        return;
+    m_asking.clear();
+    ZT_LOG(QStringLiteral("close of %1 settled: its question withdrawn").arg(shiftUuid), "withdraw", Logger::Info);
+    Q_EMIT requestWithdrawn(m_askedTitle, m_askedText);
 }
 
 void ShiftCloseFollower::closeRegisters(const Shift &closed)
@@ -331,6 +357,8 @@ void ShiftCloseFollower::closeRegisters(const Shift &closed)
                                        .arg(left),
                                    true);
             }
+            // The Z asked about ran: what it left is told above.
+            guard->withdraw(closed.uuid);
             guard->followed();
         });
     });

@@ -3,8 +3,11 @@
 #include "core/IService.h"
 #include "records/Shift.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class AppEnv;
 
@@ -41,13 +44,23 @@ public:
     // The terminal closed the shift with its own registers: nothing is left to
     // follow. On the pool, on the calling thread's connection.
     static void closedHere(const QString &shiftUuid);
+    // A register another terminal drives, as the close's warning names it.
+    struct OtherRegister
+    {
+        QString name;
+        QString legalEntity;
+        int terminalUserId = 0;
+    };
     // The registers another terminal of the point drives (a live row of another
     // terminal user): a close here runs no Z on them, and their terminal runs it
-    // only once it follows the close, which this terminal never hears. Their
-    // names, for the close's confirmation to warn of; on the pool.
-    static QStringList registersOfOtherTerminals(int terminalUserId);
-    // The warning naming them; empty for none.
-    static QString otherTerminalsWarning(const QStringList &registers);
+    // only once it follows the close, which this terminal never hears. For the
+    // close's confirmation to warn of; on the pool.
+    static QList<OtherRegister> registersOfOtherTerminals(int terminalUserId);
+    // The warning naming each by its legal entity and the terminal that drives it: demo registers
+    // of one legal entity share a name on every terminal. terminalName gives the name heard of a
+    // terminal user id, empty when none was (the terminal is then named by its id). Empty for none.
+    static QString otherTerminalsWarning(const QList<OtherRegister> &registers,
+                                         const std::function<QString(int)> &terminalName);
     // Nothing under way or waiting to be followed, the start's look included (a question
     // left to the cashier counts as followed).
     bool idle() const { return m_resuming == 0 && !m_following && !m_nextPending; }
@@ -70,12 +83,16 @@ private:
     void lookAtRegisters(const Shift &closed, bool confirmed);
     void followed();
     void ask(const Shift &closed, const QStringList &open);
+    // The close's question, when one is on screen, lost its cause: it is withdrawn.
+    void withdraw(const QString &shiftUuid);
     void closeRegisters(const Shift &closed);
 
     AppEnv *m_env;
     Kkt::AbstractService *m_kkt;
     // The shift whose question the cashier has not answered yet: asked once at a time.
     QString m_asking;
+    QString m_askedTitle;
+    QString m_askedText;
     // A follow under way, to the end of its Z if it runs one, and what came meanwhile or before
     // the registers were read (the latest shift, confirmed if any was): a second Z waits for the
     // first's end and sees it.

@@ -2,6 +2,8 @@
 
 #include "pages/shiftpage/ShiftPage.h"
 #include "pages/shiftpage/models/CashBalanceModel.h"
+#include "services/kkt/Service.h"
+#include "services/mqtt/MqttSyncDBService.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -121,6 +123,34 @@ private Q_SLOTS:
         QCOMPARE(prop("shiftpage.personalShiftsWidget", "enabledOpenClosePersonalShift").toBool(), personalShifts);
         QCOMPARE(dialog()->property("opened").toBool(), false);
         QCOMPARE(dialog()->property("enabled").toBool(), true);
+    }
+
+    // The close's confirmation warns of the registers other terminals drive, each named by its
+    // legal entity and its terminal: the demo names every terminal's register of a legal entity
+    // alike. A terminal heard is named as its heartbeat says, one never heard by its id; this
+    // terminal's own register and a shared one are not named.
+    void closeNamesOtherTerminalsRegistersApart()
+    {
+        core().kktService()->factory()->setTerminalUserId(100);
+        QVERIFY(exec(QStringLiteral("INSERT INTO legal_entity (id, uuid, name, inn) VALUES "
+                                    "(1, 'le-1', 'ООО «Демо»', '7701234567'), (2, 'le-2', 'ООО «Бар»', '7701234568')")));
+        QVERIFY(exec(QStringLiteral(
+            "INSERT INTO kkt (uuid, type, name, data, legal_entity_id, terminal_user_id, created_at, updated_at) VALUES "
+            "('k-hall', 'atol', 'Демо ККТ ООО «Демо»', '{}', 1, 100, 1, 1), "
+            "('k-bar', 'atol', 'Демо ККТ ООО «Демо»', '{}', 1, 101, 1, 1), "
+            "('k-far', 'atol', 'Демо ККТ ООО «Бар»', '{}', 2, 102, 1, 1), "
+            "('k-shared', 'atol', 'Общая ККТ', '{}', 2, NULL, 1, 1)")));
+        core().mqttSyncDBService()->deviceModel()->insert(MqttDevice::fromJson(
+            {{"type", "terminal"}, {"uuid", "bar"}, {"name", "Бар"}, {"user_id", 101}}));
+
+        start("close_shift");
+        QVERIFY(waitForDialog());
+        QTRY_COMPARE(dialog()->property("warning").toString(),
+                     QStringLiteral("Смена на кассах других терминалов закроется, только когда их терминал получит "
+                                    "закрытие: ООО «Демо» (терминал «Бар»), ООО «Бар» (терминал №102). Терминал, который "
+                                    "не вернётся, не закроет её: проверьте Z-отчёт этих касс"));
+        QVERIFY(QMetaObject::invokeMethod(dialog(), "rejected"));
+        QVERIFY(endedNormally());
     }
 
     // A refused amount says why and keeps waiting; a failed flow too; cancel ends it.

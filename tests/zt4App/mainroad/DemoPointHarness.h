@@ -150,15 +150,16 @@ public:
     ~DemoOffice() { stop(); }
 
     // Seeds the demo point; with holdAnswers the account's login waits for releaseHeld(). With
-    // marking the point keeps the demo's marking entries, whose stand-ins the caller starts.
-    bool start(quint16 port, bool holdAnswers, bool marking = false)
+    // marking the point keeps the demo's marking entries, whose stand-ins the caller starts; with
+    // integrator the demo's EGAIS and marking integrator entry, whose stand-in the caller starts.
+    bool start(quint16 port, bool holdAnswers, bool marking = false, bool integrator = false)
     {
         m_thread.start();
         m_context.moveToThread(&m_thread);
         bool listening = false;
         QMetaObject::invokeMethod(
             &m_context,
-            [this, port, holdAnswers, marking, &listening] {
+            [this, port, holdAnswers, marking, integrator, &listening] {
                 m_bar = new KassatkaStandin;
                 m_office = new BackofficeStandin;
                 if (port == DemoPointHarness::port())
@@ -187,6 +188,20 @@ public:
                                                {QStringLiteral("value"), entries},
                                                {QStringLiteral("updated_at"), m_office->now()}},
                                               m_office->now());
+                }
+                // Nor the integrator: the back office's entry, off for both legal entities, stands where the
+                // demo would make its own.
+                if (!integrator) {
+                    const QJsonObject none{{QStringLiteral("is_egais_enabled"), false},
+                                           {QStringLiteral("is_marking_enabled"), false}};
+                    m_office->store().put(
+                        QStringLiteral("config"),
+                        {{QStringLiteral("key"), QStringLiteral("docsinbox-config")},
+                         {QStringLiteral("value"), QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("1"), none},
+                                                                                               {QStringLiteral("2"), none}})
+                                                                         .toJson(QJsonDocument::Compact))},
+                         {QStringLiteral("updated_at"), m_office->now()}},
+                        m_office->now());
                 }
                 if (holdAnswers)
                     m_office->holdAnswers();

@@ -2056,12 +2056,15 @@ private Q_SLOTS:
         QObject *cash = item(QStringLiteral("shiftpage.cashBalanceDialog"));
         QVERIFY(cash);
         QTRY_VERIFY2_WITH_TIMEOUT(cash->property("opened").toBool(), told().constData(), kPatience);
-        // The registers the second terminal drives as its own close only when it follows: the close names them.
+        // The registers the second terminal drives as its own close only when it follows: the close names them,
+        // each by its legal entity and the terminal its heartbeat named (the demo's register names are alike).
         if (m_second) {
+            const QString terminal = DemoPoint::terminalRecord(DemoPoint::secondTerminalUuid).value("name").toString();
             QStringList theirs;
-            for (const QVariantList &row : m_second->read(QStringLiteral("SELECT name FROM kkt WHERE deleted_at IS NULL "
-                                                                         "AND COALESCE(terminal_user_id, 0) <> 0")))
-                theirs << row.at(0).toString();
+            for (const QVariantList &row : m_second->read(QStringLiteral("SELECT e.name FROM kkt k JOIN legal_entity e ON "
+                                                                         "e.id = k.legal_entity_id WHERE k.deleted_at IS NULL "
+                                                                         "AND COALESCE(k.terminal_user_id, 0) <> 0")))
+                theirs << QStringLiteral("%1 (терминал «%2»)").arg(row.at(0).toString(), terminal);
             QVERIFY(!theirs.isEmpty());
             QTRY_VERIFY_WITH_TIMEOUT(!cash->property("warning").toString().isEmpty(), kPatience);
             for (const QString &name : std::as_const(theirs))

@@ -507,6 +507,52 @@ private Q_SLOTS:
         QCOMPARE(*answers, QList<bool>{approved});
     }
 
+    // A question whose cause went is withdrawn by the core: its dialog goes unanswered, in both
+    // themes, and another question of other words stays.
+    void withdrawnRequestLeavesUnanswered()
+    {
+        const QString name = QStringLiteral("main.request_dialog");
+        const QString title = QStringLiteral("Общая смена закрыта");
+        const QString question = QStringLiteral(
+            "Общая смена №1 закрыта на другом терминале, а смена кассы не закрыта: Демо ККТ ООО «Бар». Снять Z-отчёт?");
+        const QString other = QStringLiteral("Есть открытые заказы");
+        auto answers = std::make_shared<QList<bool>>();
+        Q_EMIT m_core->request(title, question, [answers](bool value) { answers->append(value); });
+        Q_EMIT m_core->request(QStringLiteral("Закрыть смену?"), other, [answers](bool value) { answers->append(value); });
+        QTRY_COMPARE(dialogs(name).size(), 2);
+        for (QObject *dialog : dialogs(name))
+            QTRY_VERIFY(dialog->property("opened").toBool());
+        SettingsPage *settings = m_core->settingsPage();
+        const QString before = settings->property("currentTheme").toString();
+        QObject *others = nullptr;
+        for (QObject *dialog : dialogs(name)) {
+            if (dialog->property("body").toString() == other)
+                others = dialog;
+            else
+                dialog->setProperty("z", 10);
+        }
+        QVERIFY(others);
+        for (const QString &theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
+            settings->setTheme(theme);
+            grabDrawn(QStringLiteral("Main-zQuestion-") + theme);
+        }
+
+        // The same title with other words withdraws nothing.
+        Q_EMIT m_core->requestWithdrawn(title, other);
+        Q_EMIT m_core->requestWithdrawn(title, question);
+        QTRY_COMPARE(dialogs(name).size(), 1);
+        QCOMPARE(dialogs(name).at(0), others);
+        for (const QString &theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
+            settings->setTheme(theme);
+            grabDrawn(QStringLiteral("Main-zQuestionWithdrawn-") + theme);
+        }
+        settings->setTheme(before);
+        QVERIFY(answers->isEmpty());
+        QMetaObject::invokeMethod(others, "reject");
+        QTRY_COMPARE(dialogs(name).size(), 0);
+        QCOMPARE(*answers, QList<bool>{false});
+    }
+
     // Messages that may have been lost: paying asks through the core's question dialog, in both
     // themes; "no" is the answer the payment gets.
     void outOfTouchAsksInTheCoresDialog()

@@ -53,6 +53,7 @@ class TestShiftCloseStart : public QObject
     // What the core told and asked since it was opened.
     QStringList m_pushes;
     QStringList m_questions;
+    QStringList m_withdrawn;
     std::function<void(bool)> m_answer;
 
     QSqlDatabase db() const { return m_core->services().dbService->connection(); }
@@ -85,6 +86,7 @@ class TestShiftCloseStart : public QObject
         m_exchange = PointFiles::exchangeWith(*m_core, m_office.port());
         m_pushes.clear();
         m_questions.clear();
+        m_withdrawn.clear();
         m_answer = nullptr;
         connect(m_core.get(), &AppCore::push, this, [this](int, const QString &text) { m_pushes << text; });
         connect(m_core.get(), &AppCore::request, this,
@@ -92,6 +94,8 @@ class TestShiftCloseStart : public QObject
                     m_questions << text;
                     m_answer = answer;
                 });
+        connect(m_core.get(), &AppCore::requestWithdrawn, this,
+                [this](const QString &, const QString &text) { m_withdrawn << text; });
     }
     void close() { TerminalTurns::stop(m_core, m_js, m_callback); }
 
@@ -157,6 +161,33 @@ class TestShiftCloseStart : public QObject
         QVERIFY(exchange());
         QCOMPARE(m_office.row(QStringLiteral("shift"), kShift).value(QStringLiteral("closed_at")).toInteger() > 0, true);
         close();
+    }
+
+    // The open terminal hears the hall (a peer of that uuid, its key carried by the back office)
+    // close the general shift over the point's broker; closing gets the shift's row it sent.
+    [[nodiscard]] bool hearHallsClose(const QString &hallUuid, QJsonObject *closing = nullptr)
+    {
+        MqttSyncDBService *peers = m_core->mqttSyncDBService();
+        PointBroker::join(*m_core->env(), peers, m_broker);
+        PointKeys::Peer hallKey(hallUuid);
+        if (!PointKeys::meet(*m_core->env(), peers, m_office, hallKey))
+            return false;
+        // The hall is the point's main terminal, as the back office names it: its close is the point's.
+        PointConfig point = m_core->env()->pointConfig.value();
+        point.main_terminal_uuid = hallUuid;
+        m_core->env()->pointConfig.set(point);
+        MqttClient hall;
+        if (!PointBroker::connectPeer(hall, m_broker) || !QTest::qWaitFor([&] { return peers->isConnected(); }, 30000))
+            return false;
+        const qint64 closedAt = QDateTime::currentSecsSinceEpoch();
+        const QJsonObject row{{"uuid", kShift},     {"type", "general"},   {"number", 1},
+                              {"is_fiscal", true},  {"created_at", 1700000000},
+                              {"updated_at", closedAt}, {"closed_at", closedAt}};
+        if (closing)
+            *closing = row;
+        const QJsonObject fromHall{{"from", hallKey.from()}, {"content", QJsonObject{{"shift", QJsonArray{row}}}}};
+        return PointBroker::publishUntil(hall, hallKey.seal(fromHall),
+                                         [&] { return !m_core->env()->generalShift.value().isOpened(); });
     }
 
     // The follower done with what the start gave it. exchange() settled the pool work after the
@@ -267,24 +298,7 @@ private Q_SLOTS:
     void aTerminalStoppedOverAPeersCloseAsksAgainAtStart()
     {
         open(m_bar.get(), m_barRegisters);
-        MqttSyncDBService *peers = m_core->mqttSyncDBService();
-        PointBroker::join(*m_core->env(), peers, m_broker);
-        PointKeys::Peer hallKey(QStringLiteral("bbbb"));
-        QVERIFY(PointKeys::meet(*m_core->env(), peers, m_office, hallKey));
-        // The hall is the point's main terminal, as the back office names it: its close is the point's.
-        PointConfig point = m_core->env()->pointConfig.value();
-        point.main_terminal_uuid = QStringLiteral("bbbb");
-        m_core->env()->pointConfig.set(point);
-        MqttClient hall;
-        QVERIFY(PointBroker::connectPeer(hall, m_broker));
-        QVERIFY(QTest::qWaitFor([&] { return peers->isConnected(); }, 30000));
-        const qint64 closedAt = QDateTime::currentSecsSinceEpoch();
-        const QJsonObject closing{{"uuid", kShift},     {"type", "general"},   {"number", 1},
-                                {"is_fiscal", true},  {"created_at", 1700000000},
-                                {"updated_at", closedAt}, {"closed_at", closedAt}};
-        const QJsonObject fromHall{{"from", "tr-bbbb"}, {"content", QJsonObject{{"shift", QJsonArray{closing}}}}};
-        QVERIFY(PointBroker::publishUntil(hall, hallKey.seal(fromHall),
-                                          [&] { return !m_core->env()->generalShift.value().isOpened(); }));
+        QVERIFY(hearHallsClose(QStringLiteral("bbbb")));
         const QString question = QStringLiteral(
             "Общая смена №1 закрыта на другом терминале, а смена кассы не закрыта: Бар 7, Бар 8. Снять Z-отчёт?");
         QTRY_COMPARE_WITH_TIMEOUT(m_questions, QStringList{question}, 30000);
@@ -316,6 +330,50 @@ private Q_SLOTS:
         QCOMPARE(m_questions, QStringList());
         QVERIFY(m_barRegisters[0].requests(QStringLiteral("CloseTurn")).isEmpty());
         QVERIFY(m_barRegisters[1].requests(QStringLiteral("CloseTurn")).isEmpty());
+    }
+
+    // The bar asked its cashier about the hall's close heard over the broker; before the answer
+    // the cause goes: the back office carries the close and the Z runs, or the registers were
+    // closed by hand and the next look finds them closed. The question is withdrawn, and an
+    // answer given to it still on its way runs nothing more.
+    void aPeersCloseQuestionGoesWithItsCause_data()
+    {
+        QTest::addColumn<bool>("carried");
+        QTest::newRow("the back office carries the close") << true;
+        QTest::newRow("the registers found closed") << false;
+    }
+
+    void aPeersCloseQuestionGoesWithItsCause()
+    {
+        QFETCH(bool, carried);
+        open(m_bar.get(), m_barRegisters);
+        // A hall key of its own: the back office keeps the earlier tests' keys of their peers.
+        QJsonObject closing;
+        QVERIFY(hearHallsClose(carried ? QStringLiteral("cccc") : QStringLiteral("dddd"), &closing));
+        const QString question = QStringLiteral(
+            "Общая смена №1 закрыта на другом терминале, а смена кассы не закрыта: Бар 7, Бар 8. Снять Z-отчёт?");
+        QTRY_COMPARE_WITH_TIMEOUT(m_questions, QStringList{question}, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(followerIdle(), 30000);
+        QVERIFY(m_withdrawn.isEmpty());
+
+        if (carried) {
+            m_office.put(QStringLiteral("shift"), closing);
+            QVERIFY(exchange());
+            QTRY_VERIFY_WITH_TIMEOUT(bothClosed(m_barRegisters), 30000);
+        } else {
+            for (KassatkaStandin &standin : m_barRegisters)
+                standin.shiftOpen = false;
+            m_core->shiftCloseFollower()->resume();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(m_withdrawn, QStringList{question}, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(followerIdle(), 30000);
+        const int closes = int(m_barRegisters[0].requests(QStringLiteral("CloseTurn")).size());
+        QCOMPARE(closes, carried ? 1 : 0);
+        m_answer(true);
+        QVERIFY(TestSupport::settlePoolWork());
+        QTRY_VERIFY_WITH_TIMEOUT(followerIdle(), 30000);
+        QCOMPARE(m_barRegisters[0].requests(QStringLiteral("CloseTurn")).size(), closes);
+        QCOMPARE(m_questions, QStringList{question});
     }
 
     // The bar's Z, run by its follower at start for the close the back office carried, is cut

@@ -438,7 +438,8 @@ Item {
             const warning = part("cashBalanceDialog.warning")
             compare(warning.visible, false)
             _cash.warning = "Смена на кассах других терминалов закроется, только когда их терминал получит закрытие: "
-                            + "Бар 2. Терминал, который не вернётся, не закроет её: проверьте Z-отчёт этих касс"
+                            + "ООО «Демо» (терминал «Бар»), ООО «Бар» (терминал №102). Терминал, который не вернётся, "
+                            + "не закроет её: проверьте Z-отчёт этих касс"
             compare(warning.visible, true)
             compare(warning.text, _cash.warning)
             screenshot("CashBalanceDialogOtherTerminals")

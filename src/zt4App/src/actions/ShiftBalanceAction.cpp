@@ -6,6 +6,7 @@
 #include "core/PoolWork.h"
 #include "core/exceptions/AppException.h"
 #include "flows/ShiftCloseFollower.h"
+#include "services/mqtt/MqttSyncDBService.h"
 #include "pages/shiftpage/ShiftPage.h"
 
 #include <QDateTime>
@@ -66,16 +67,20 @@ void ShiftBalanceAction::warnOfOtherTerminals()
 {
     const int terminalUser = core->kktService()->factory()->terminalUserId();
     QPointer<QObject> dialog = m_cashDialog;
+    // The terminals are named as their heartbeats were heard, on the GUI thread.
+    QPointer<MqttDeviceModel> devices = core->mqttSyncDBService()->deviceModel();
     PoolWork::run(QThreadPool::globalInstance(), [terminalUser] {
         try {
-            return ShiftCloseFollower::otherTerminalsWarning(ShiftCloseFollower::registersOfOtherTerminals(terminalUser));
+            return ShiftCloseFollower::registersOfOtherTerminals(terminalUser);
         } catch (const AppException &) {
             // Unread, the registers of other terminals are no reason to keep the close.
-            return QString();
+            return QList<ShiftCloseFollower::OtherRegister>();
         }
-    }).then(PoolWork::lastingContext(), [dialog](const QString &warning) {
+    }).then(PoolWork::lastingContext(), [dialog, devices](const QList<ShiftCloseFollower::OtherRegister> &registers) {
         if (dialog)
-            dialog->setProperty("warning", warning);
+            dialog->setProperty("warning", ShiftCloseFollower::otherTerminalsWarning(registers, [devices](int userId) {
+                                    return devices ? devices->terminalName(userId) : QString();
+                                }));
     });
 }
 

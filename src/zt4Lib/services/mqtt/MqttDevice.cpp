@@ -10,6 +10,7 @@ MqttDevice MqttDevice::fromJson(const QJsonObject &json)
     device.uuid = json.value(QStringLiteral("uuid")).toString();
     device.type = json.value(QStringLiteral("type")).toString();
     device.isMaster = json.value(QStringLiteral("is_master")).toBool(false);
+    device.userId = json.value(QStringLiteral("user_id")).toInt(0);
     device.lastHeartbeat = QDateTime::currentSecsSinceEpoch();
     return device;
 }

@@ -113,3 +113,14 @@ void MqttDeviceModel::flush()
     for (const Offered &one : std::as_const(offered))
         insert(one.device);
 }
+
+QString MqttDeviceModel::terminalName(int userId) const
+{
+    const MqttDevice *heard = nullptr;
+    for (const MqttDevice &device : m_devices) {
+        if (userId != 0 && device.userId == userId && device.type == QLatin1String("terminal")
+            && (!heard || device.lastHeartbeat >= heard->lastHeartbeat))
+            heard = &device;
+    }
+    return heard ? heard->name : QString();
+}

@@ -41,6 +41,8 @@ public:
     // From any thread: the heartbeat joins the rows within flushMs, the GUI
     // thread seeing each device once however many heartbeats it sent meanwhile.
     void offer(const MqttDevice &device);
+    // The name of the terminal heard last under that back-office user id; empty when none was.
+    QString terminalName(int userId) const;
 
 private:
     using Key = QPair<QString, QString>;

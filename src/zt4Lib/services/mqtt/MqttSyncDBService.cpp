@@ -512,6 +512,10 @@ void MqttSyncDBService::heartbeatTimeout()
                           {QStringLiteral("uuid"), m_env->terminalUuid.value()},
                           {QStringLiteral("name"), terminal.terminal_name},
                           {QStringLiteral("is_master"), terminal.is_master}};
+    // Added for peers to name the registers this terminal drives (a kkt row's terminal_user_id);
+    // earlier readers pass it by.
+    if (terminal.user_id > 0)
+        heartbeat.insert(QStringLiteral("user_id"), terminal.user_id);
     // The point's terminals hear the open general shift even when the back
     // office lost it, and join it rather than open a second one.
     const Shift general = m_env->generalShift.value();

@@ -371,6 +371,30 @@ private Q_SLOTS:
         QVERIFY(point.integrator.server()->requests().isEmpty());
     }
 
+    // EGAIS switched on after the run (the back office's entry, the demo's once the legal entities
+    // are listed) reports at once, without another run; a stopped service takes it at its next run.
+    void switchedOnAfterTheRun()
+    {
+        EgaisPoint point(false);
+        QVERIFY(!point.service.hasClient(1));
+        DocsInBoxConfig on = point.env.docsInBoxConfig.value();
+        on.instances.insert(1, DocsInBoxConfig::InstanceConfig(point.integrator.baseUrl(), kToken, false, true, false));
+        point.env.docsInBoxConfig.set(on);
+        QVERIFY(TestSupport::settlePoolWork());
+        QVERIFY(point.service.hasClient(1));
+        QTRY_VERIFY(point.service.repeater()->isActive());
+
+        point.service.stop();
+        DocsInBoxConfig off = on;
+        off.instances.insert(1, DocsInBoxConfig::InstanceConfig(point.integrator.baseUrl(), kToken, false, false, false));
+        point.env.docsInBoxConfig.set(off);
+        QVERIFY(TestSupport::settlePoolWork());
+        QVERIFY(!point.service.repeater()->isActive());
+        point.service.run();
+        QVERIFY(TestSupport::settlePoolWork());
+        QVERIFY(!point.service.hasClient(1));
+    }
+
     // One change per product and receipt: a nomenclature in two receipts is
     // changed in each, two items of it in one receipt once; other stock is skipped.
     void pricesOfReceipts()

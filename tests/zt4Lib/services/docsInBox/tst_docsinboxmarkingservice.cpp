@@ -434,30 +434,37 @@ private Q_SLOTS:
             }
         }
 
+        // The changed configuration refreshes at once, and a run again.
         point.configure(true, 0);
+        QVERIFY(TestSupport::settlePoolWork());
+        QCOMPARE(point.requests(point.first, IntegratorStandin::Dishes), 2);
         QVERIFY(point.run());
         QCOMPARE(timer->timerId(), timerId);
         const DocsInBoxMarkingService::Clients secondClients = point.service.clients();
         QCOMPARE(secondClients.keys(), (QList<int>{1}));
         QVERIFY(secondClients.value(1) != firstClients.value(1));
-        QCOMPARE(point.requests(point.first, IntegratorStandin::Dishes), 2);
+        QCOMPARE(point.requests(point.first, IntegratorStandin::Dishes), 3);
         QCOMPARE(point.requests(point.second, IntegratorStandin::Drafts), 1);
 
         QVERIFY(QMetaObject::invokeMethod(&point.service, "startTimer"));
         QVERIFY(TestSupport::settlePoolWork());
-        QCOMPARE(point.requests(point.first, IntegratorStandin::Dishes), 3);
-        QCOMPARE(point.requests(point.first, IntegratorStandin::Drafts), 3);
+        QCOMPARE(point.requests(point.first, IntegratorStandin::Dishes), 4);
+        QCOMPARE(point.requests(point.first, IntegratorStandin::Drafts), 4);
 
+        // Stopped, a changed configuration reads nothing until the next run.
         point.service.stop();
         QVERIFY(!timer->isActive());
+        point.configure(true, 1);
+        QVERIFY(TestSupport::settlePoolWork());
+        QCOMPARE(point.requests(point.first, IntegratorStandin::Dishes), 4);
         QVERIFY(point.run());
         QVERIFY(!timer->isActive());
-        QCOMPARE(point.requests(point.first, IntegratorStandin::Dishes), 4);
+        QCOMPARE(point.requests(point.first, IntegratorStandin::Dishes), 5);
     }
 
-    // Marking switched off or on for a legal entity counts from the next
-    // tick, without a run (no restart).
-    void switchedAtTheNextTick()
+    // Marking switched off or on for a legal entity counts at once, without a run (no restart) or
+    // a tick: a first start's entry comes after the run, with the point's legal entities.
+    void switchedAtOnce()
     {
         MarkingPoint point;
         point.configure(true, 1);
@@ -465,7 +472,6 @@ private Q_SLOTS:
         QCOMPARE(point.requests(point.second, IntegratorStandin::Drafts), 1);
 
         point.configure(true, 0);
-        QVERIFY(QMetaObject::invokeMethod(&point.service, "startTimer"));
         QVERIFY(TestSupport::settlePoolWork());
         QCOMPARE(point.service.clients().keys(), (QList<int>{1}));
         QCOMPARE(point.requests(point.first, IntegratorStandin::Drafts), 2);
@@ -473,7 +479,6 @@ private Q_SLOTS:
         QCOMPARE(point.requests(point.second, IntegratorStandin::Dishes), 1);
 
         point.configure(false, 1);
-        QVERIFY(QMetaObject::invokeMethod(&point.service, "startTimer"));
         QVERIFY(TestSupport::settlePoolWork());
         QCOMPARE(point.service.clients().keys(), (QList<int>{2}));
         QCOMPARE(point.requests(point.first, IntegratorStandin::Drafts), 2);

@@ -49,6 +49,30 @@ private Q_SLOTS:
         QVERIFY(device.lastHeartbeat >= before && device.lastHeartbeat <= QDateTime::currentSecsSinceEpoch());
     }
 
+    // A terminal's heartbeat names it by its back-office user id, the member an earlier build's
+    // heartbeat lacks: the name heard last under that id, a display's or no id naming none.
+    void terminalNamedByItsUserId()
+    {
+        MqttDeviceModel model;
+        const auto beat = [](const QString &uuid, const QString &type, const QString &name, const QJsonValue &userId) {
+            QJsonObject json = heartbeat(uuid, type, name, false);
+            if (!userId.isUndefined())
+                json.insert("user_id", userId);
+            return MqttDevice::fromJson(json);
+        };
+        model.insert(beat("bar", "terminal", "Бар", 101));
+        model.insert(beat("old", "terminal", "Старая касса", QJsonValue::Undefined));
+        model.insert(beat("kds", "kitchen", "Кухня", 102));
+        model.insert(beat("odd", "terminal", "Чужая", "103"));
+        QCOMPARE(model.terminalName(101), QStringLiteral("Бар"));
+        QCOMPARE(model.terminalName(102), QString());
+        QCOMPARE(model.terminalName(103), QString());
+        QCOMPARE(model.terminalName(0), QString());
+        // Renamed on the back office: its next heartbeat says so.
+        model.insert(beat("bar", "terminal", "Бар у окна", 101));
+        QCOMPARE(model.terminalName(101), QStringLiteral("Бар у окна"));
+    }
+
     // Same uuid and type: one row changed in place (a rename included); another
     // type of the same uuid is a second row; heartbeats without keys share one row.
     void insertKeysByUuidAndType()

@@ -52,7 +52,11 @@ struct Terminal
         env.domain.set(kDomain);
         env.modelsLoading = false;
         env.pointConfig.set(PointConfig(QJsonObject{{"id", kPointId}}));
-        env.terminalConfig.set(TermianlConfig(QJsonObject{{"name", "Касса " + uuid}, {"is_master", master}}));
+        // "aaaa" is named by the back office (its user id), "bbbb" not yet.
+        QJsonObject terminal{{"name", "Касса " + uuid}, {"is_master", master}};
+        if (uuid == QLatin1String("aaaa"))
+            terminal.insert("user_id", 7);
+        env.terminalConfig.set(TermianlConfig(terminal));
         env.mqttConfig.set(config(broker, true));
         service = std::make_unique<MqttSyncDBService>(&env, &logic);
         service->setHeartbeatInterval(200);
@@ -662,12 +666,16 @@ private Q_SLOTS:
 
         // The observer may have joined after the first beat: wait for the next one.
         QTRY_VERIFY_WITH_TIMEOUT(!m_observer->on(kPointTopic + "/heartbeat", "tr-aaaa").isEmpty(), 30000);
+        // The back office's user id is added for the peers to name its registers; B, not named yet, sends none.
         const QList<QJsonObject> beats = m_observer->on(kPointTopic + "/heartbeat", "tr-aaaa");
         QCOMPARE(beats.first(), QJsonObject({{"from", "tr-aaaa"},
                                              {"type", "terminal"},
                                              {"uuid", "aaaa"},
                                              {"name", "Касса aaaa"},
-                                             {"is_master", false}}));
+                                             {"is_master", false},
+                                             {"user_id", 7}}));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_observer->on(kPointTopic + "/heartbeat", "tr-bbbb").isEmpty(), 30000);
+        QVERIFY(!m_observer->on(kPointTopic + "/heartbeat", "tr-bbbb").first().contains("user_id"));
 
         // Said after the observer heard A's beat, it reaches A after A's own beat came back: listed,
         // the list holds B and it, never A.

@@ -5,6 +5,8 @@
 #include "env/AppEnv.h"
 #include "services/env/ENVRepo.h"
 
+#include <QSharedPointer>
+
 namespace {
 
 QString variable(const char *name, const QString &fallback)
@@ -13,17 +15,18 @@ QString variable(const char *name, const QString &fallback)
     return value.isEmpty() ? fallback : value;
 }
 
-} // namespace
-
-void DemoEgais::provide(AppEnv *env)
+// Whether the list allowed the entry (made, or sent by the back office): nothing is left to wait for.
+bool madeEntry(AppEnv *env)
 {
-    if (env->legalEntityModel.rowCount() == 0 || !env->docsInBoxConfig.value().instances.isEmpty())
-        return;
+    if (!env->docsInBoxConfig.value().instances.isEmpty())
+        return true;
+    if (env->legalEntityModel.rowCount() == 0)
+        return false;
     const QString id = QString::number(env->legalEntityModel.at(0).id);
     const QJsonObject value{
         {id, QJsonObject{{QStringLiteral("url"), QStringLiteral("http://127.0.0.1:%1")
-                                                     .arg(variable(portVariable, QStringLiteral("8898")))},
-                         {QStringLiteral("token"), variable(tokenVariable, QStringLiteral("demo-token"))},
+                                                     .arg(variable(DemoEgais::portVariable, QStringLiteral("8898")))},
+                         {QStringLiteral("token"), variable(DemoEgais::tokenVariable, QStringLiteral("demo-token"))},
                          {QStringLiteral("test_mode"), true},
                          {QStringLiteral("is_egais_enabled"), true},
                          {QStringLiteral("is_marking_enabled"), true}}}};
@@ -33,4 +36,18 @@ void DemoEgais::provide(AppEnv *env)
                           Logger::Warning);
     });
     env->docsInBoxConfig.set(DocsInBoxConfig(value));
+    return true;
+}
+
+} // namespace
+
+void DemoEgais::provide(AppEnv *env, QObject *context)
+{
+    if (madeEntry(env))
+        return;
+    auto waiting = QSharedPointer<QMetaObject::Connection>::create();
+    *waiting = QObject::connect(&env->legalEntityModel, &QAbstractItemModel::modelReset, context, [env, waiting] {
+        if (madeEntry(env))
+            QObject::disconnect(*waiting);
+    });
 }

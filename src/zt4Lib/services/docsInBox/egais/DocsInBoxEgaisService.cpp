@@ -83,6 +83,12 @@ DocsInBoxEgaisService::DocsInBoxEgaisService(AppEnv *env, LogicService *logic, P
     , m_manager(&env->docsInBoxModel, &env->receiptItemModel, &env->syncModel, logic)
     , m_repeater(&m_manager, logic, &m_clients)
 {
+    // Reporting made or switched after the run (the back office's entry, the demo's once the legal
+    // entities are listed) is followed at once, not at the next run.
+    connect(&env->docsInBoxConfig, &PrivateEnvVariable::changed, this, [this] {
+        if (m_running)
+            run();
+    });
 }
 
 DocsInBoxEgaisService::~DocsInBoxEgaisService()
@@ -96,8 +102,9 @@ void DocsInBoxEgaisService::run()
     // The demonstration run reports to the integrator stand-in.
     if (!m_demoProvided && Kkt::DemoRegisters::requested(QCoreApplication::arguments())) {
         m_demoProvided = true;
-        DemoEgais::provide(m_env);
+        DemoEgais::provide(m_env, this);
     }
+    m_running = true;
     initApis();
     const quint64 generation = ++m_generation;
     QFuture<QString> cleanup = m_outbox->removeOldEntity(1)
@@ -125,6 +132,7 @@ void DocsInBoxEgaisService::afterCleanup(quint64 generation, const QString &fail
 
 void DocsInBoxEgaisService::stop()
 {
+    m_running = false;
     ++m_generation;
     m_repeater.stop();
     m_clients.clear();

@@ -78,4 +78,6 @@ private:
     // A cleanup that ends after a stop or a later run starts nothing.
     std::atomic<quint64> m_generation{0};
     bool m_demoProvided = false;
+    // Between run() and stop(): a changed configuration runs it again.
+    bool m_running = false;
 };

@@ -48,6 +48,12 @@ DocsInBoxMarkingService::DocsInBoxMarkingService(AppEnv *env, LogicService *logi
     , m_logic(logic)
 {
     connect(&m_timer, &QTimer::timeout, this, &DocsInBoxMarkingService::startTimer);
+    // Marking made or switched after the run (the back office's entry, the demo's once the legal
+    // entities are listed) lists its dishes at once, not at the next refresh.
+    connect(&env->docsInBoxConfig, &PrivateEnvVariable::changed, this, [this] {
+        if (m_running)
+            startTimer();
+    });
 }
 
 DocsInBoxMarkingService::~DocsInBoxMarkingService()
@@ -61,6 +67,7 @@ DocsInBoxMarkingService::~DocsInBoxMarkingService()
 void DocsInBoxMarkingService::run()
 {
     ZT_SCOPE("run");
+    m_running = true;
     initApis();
     // Once in the service's life: a later run keeps the timer's phase.
     if (m_timerNotStarted) {
@@ -73,6 +80,7 @@ void DocsInBoxMarkingService::run()
 
 void DocsInBoxMarkingService::stop()
 {
+    m_running = false;
     m_timer.stop();
 }
 

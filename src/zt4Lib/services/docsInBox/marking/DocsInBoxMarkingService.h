@@ -70,6 +70,8 @@ private:
     DocsInBoxMarkingModel m_model;
     QTimer m_timer;
     bool m_timerNotStarted = true;
+    // Between run() and stop(): a changed configuration refreshes at once.
+    bool m_running = false;
     mutable QMutex m_clientsLock;
     // Swapped whole by a run; a refresh keeps the map it started with.
     Clients m_clients;
