@@ -1942,9 +1942,10 @@ private Q_SLOTS:
 
     // The bar's terminal is put back on a copy of its data folder taken while it ran, after which it
     // sold and was paid in cash, and the back office carried the sale. Started again on the copy,
-    // with the back office out of reach, it says it was restored and takes no money; once the back
-    // office answers it has its sale back and pays none of it again; its next change is heard at
-    // once over the broker, though counted from the copy. The point stays whole.
+    // with the back office out of reach, it says it was restored and takes no money until its rows
+    // are back: the window, on the broker, gives it its sale back, which it pays none of again; the
+    // back office then agrees; its next change is heard at once over the broker, though counted
+    // from the copy. The point stays whole.
     void barRestoredFromACopy()
     {
         if (!m_second)
@@ -1972,15 +1973,28 @@ private Q_SLOTS:
         QVERIFY2(secondStarted(false, &why) && secondSignedIn(&why), why.constData());
         const QString waiting = RestoredCopy::waitingTitle();
         QTRY_VERIFY_WITH_TIMEOUT(m_second->state().value(QStringLiteral("told")).toArray().contains(waiting), kPatience);
-        QVERIFY(m_second->state().value(QStringLiteral("restored")).toBool());
-        // No money taken nor given back before its rows are back, on any order.
-        const QStringList refused{waiting, RestoredCopy::waitingText()};
-        QCOMPARE(secondPays(m_firstOrder), refused);
-        const QString paidReceipt = m_second->read(QStringLiteral("SELECT uuid FROM receipt WHERE type = 'full' AND is_paid = 1 "
-                                                                  "AND order_uuid = '%1'").arg(m_firstOrder)).value(0).value(0).toString();
-        QVERIFY(!paidReceipt.isEmpty());
-        QCOMPARE(m_second->flow(QStringLiteral("return_payment"), {{QStringLiteral("receipt_uuid"), paidReceipt}}), refused);
         QVERIFY(grabInBothThemes(QStringLiteral("Main-day-bar-restored")));
+        // No money taken nor given back before its rows are back, on any order. The window, on the
+        // broker, may give them back at once, the back office still away.
+        const QStringList refused{waiting, RestoredCopy::waitingText()};
+        const QStringList payFirst = secondPays(m_firstOrder);
+        QVERIFY2(!payFirst.isEmpty(), "the bar took a payment of a paid order");
+        if (payFirst == refused) {
+            const QString paidReceipt = m_second->read(QStringLiteral("SELECT uuid FROM receipt WHERE type = 'full' AND is_paid = 1 "
+                                                                      "AND order_uuid = '%1'").arg(m_firstOrder)).value(0).value(0).toString();
+            QVERIFY(!paidReceipt.isEmpty());
+            const QStringList returned = m_second->flow(QStringLiteral("return_payment"), {{QStringLiteral("receipt_uuid"), paidReceipt}});
+            QVERIFY2(returned == refused || !m_second->state().value(QStringLiteral("restored")).toBool(),
+                     qPrintable(returned.join(QLatin1Char('|'))));
+        }
+        // Its sale comes back from the window over the broker, with its one payment, before the back
+        // office answers, and cannot be paid again.
+        QTRY_VERIFY2_WITH_TIMEOUT(!m_second->state().value(QStringLiteral("restored")).toBool(), m_second->logTail().constData(),
+                                  kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(m_second->read(paymentsOfTheSale), payment, kPatience);
+        const QStringList paidAgain = secondPays(sold);
+        QVERIFY2(!paidAgain.isEmpty() && paidAgain.constFirst() != waiting, qPrintable(paidAgain.join(QLatin1Char('|'))));
+        QCOMPARE(m_second->read(paymentsOfTheSale), payment);
 
         // The back office answers, the cashier logs in to it again: the sale is back with its one
         // payment, and cannot be paid again.
