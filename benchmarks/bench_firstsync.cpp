@@ -310,8 +310,9 @@ int runRound(int argc, char **argv)
     ZTAPI api;
     api.useHttps(false);
     api.setHost(backoffice.hostAndPort());
-    // The device of the fingerprint "bench-terminal", registered as the terminal of that name.
-    backoffice.registerTerminal(QStringLiteral("bench-terminal"), QStringLiteral("bench-terminal"));
+    // A device with its secret, registered as the terminal "bench-terminal".
+    api.setFingerprint(QStringLiteral("bench-device"));
+    backoffice.registerTerminal(QStringLiteral("bench-device"), QStringLiteral("bench-terminal"));
     if (!waitInLoop(api.requestToken(QStringLiteral("demo"), QStringLiteral("bench-terminal")).then([](const QJsonObject &) {}))) {
         std::fprintf(stderr, "no token\n");
         return 1;
