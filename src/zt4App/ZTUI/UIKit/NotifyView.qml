@@ -118,13 +118,21 @@ ListView {
                 color: Theme.colorBackgroundAdditive
                 clip: true
 
-                RoundedRectangle {
+                // The left edge of a rounded rectangle, cut: no canvas to paint on the GUI thread
+                // as a card comes in (it comes while the cashier scrolls).
+                Item {
                     objectName: "notifyview.stripe"
+                    property color color: _card.stripeColor
                     width: DpiSettings.scaling(4)
                     height: parent.height
-                    topLeftRadius: DpiSettings.scaling(8)
-                    bottomLeftRadius: DpiSettings.scaling(8)
-                    color: _card.stripeColor
+                    clip: true
+
+                    Rectangle {
+                        width: DpiSettings.scaling(16)
+                        height: parent.height
+                        radius: DpiSettings.scaling(8)
+                        color: parent.color
+                    }
                 }
             }
 
