@@ -110,6 +110,7 @@ void BackofficeStandin::seedDemoPoint(int kassatkaPort, int brokerPort, const QS
 {
     DemoPoint::seed(m_store, now(), kassatkaPort, brokerPort, paymentSchema, relayPort, displayPort);
     setTerminalRecord(DemoPoint::secondTerminalUuid, DemoPoint::terminalRecord(DemoPoint::secondTerminalUuid));
+    m_recordsEachTerminal = true;
 }
 
 void BackofficeStandin::registerTerminal(const QString &fingerprint, const QString &terminalUuid)
@@ -524,6 +525,18 @@ HttpCoreAnswer BackofficeStandin::syncDb(const HttpCoreRequest &request)
         m_mainTerminal = terminal;
         // Every terminal hears the point's row anew, naming its main terminal.
         m_store.touch(QStringLiteral("config"), QStringLiteral("key:point"), now());
+    }
+    // A back office knows each terminal as a user of its own: a terminal registered after the main
+    // one is never handed the main one's record (its registers, its user id, its master's word).
+    if (m_recordsEachTerminal && !support && !terminal.isEmpty() && !m_mainTerminal.isEmpty()
+        && terminal != m_mainTerminal && !m_terminalRecords.contains(terminal)) {
+        int userId = DemoPoint::terminalRecord(QString()).value("user_id").toInt();
+        for (const QJsonObject &record : std::as_const(m_terminalRecords))
+            userId = std::max(userId, record.value("user_id").toInt());
+        ++userId;
+        setTerminalRecord(terminal, {{"user_id", userId},
+                                     {"name", QStringLiteral("Касса %1").arg(m_terminalRecords.size() + 2)},
+                                     {"is_master", false}});
     }
     if (!terminal.isEmpty() && !m_mqttLoginOf.contains(terminal) && m_mqttLoginOf.size() < m_mqttLogins.size())
         m_mqttLoginOf.insert(terminal, m_mqttLoginOf.size());

@@ -323,6 +323,8 @@ private:
     // Access and refresh tokens to the registration they were granted to.
     QHash<QString, Registration> m_grantOfToken;
     QHash<QString, QJsonObject> m_terminalRecords;
+    // The demo point gives each terminal that comes after its main one a record of its own.
+    bool m_recordsEachTerminal = false;
     // The first terminal to exchange whose record makes it the master: the "point" row names it.
     QString m_mainTerminal;
     // Fingerprint to its registration; fingerprints that asked to be registered; fingerprints

@@ -1453,6 +1453,7 @@ private Q_SLOTS:
         QTest::newRow("first") << "term-1" << false << 100 << true;
         QTest::newRow("second") << DemoPoint::secondTerminalUuid << false << 101 << false;
         QTest::newRow("second, refreshed") << DemoPoint::secondTerminalUuid << true << 101 << false;
+        QTest::newRow("a third, after the main one") << "term-3" << false << 102 << false;
     }
     void demoPointAnswersEachTerminalWithItsOwnRecord()
     {
@@ -1463,6 +1464,13 @@ private Q_SLOTS:
         server->seedDemoPoint();
         // The first terminal's start is prepared for, as the demo's run prepares it.
         server->prepareFirstAnswer({QStringLiteral("config")});
+        // A terminal registered later comes after the main one has exchanged.
+        if (terminal == QLatin1String("term-3")) {
+            QCOMPARE(post(BackofficeStandin::syncDbPath, "{}", tokenOf(QStringLiteral("term-1")),
+                          window({QStringLiteral("config")}, -1))
+                         .error,
+                     QNetworkReply::NoError);
+        }
         QJsonObject tokens = askToken(enrolled(terminal)).json();
         if (refreshed) {
             tokens = post(BackofficeStandin::tokenPath,
