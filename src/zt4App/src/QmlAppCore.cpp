@@ -98,14 +98,13 @@ QmlAppCore::WorkPages::WorkPages(QmlAppEnv *qmlEnv, AppEnv *env, const PageServi
 {
 }
 
-QmlAppCore::WorkPages &QmlAppCore::workPages() const
+QmlAppCore::WorkPages &QmlAppCore::workPages()
 {
     if (!m_workPages) {
-        auto *self = const_cast<QmlAppCore *>(this);
-        m_workPages = std::make_unique<WorkPages>(&self->m_qmlEnv, self->env(), m_pageServices);
+        m_workPages = std::make_unique<WorkPages>(&m_qmlEnv, env(), m_pageServices);
         WorkPages &pages = *m_workPages;
-        self->m_pages = {&pages.shift,   &pages.order,     &pages.menu,      &pages.finance,
-                         &pages.payment, &pages.returnOrder, &pages.warehouse, &pages.client};
+        m_pages = {&pages.shift,   &pages.order,       &pages.menu,      &pages.finance,
+                   &pages.payment, &pages.returnOrder, &pages.warehouse, &pages.client};
     }
     return *m_workPages;
 }
@@ -156,7 +155,7 @@ void QmlAppCore::runAction(const QString &name, const QJsonObject &args, const Q
 {
     m_memoryRelease.touched();
     // There is always an action: an unknown name gives the one that says so.
-    QObject *action = ActionFactory::create(name, this, env(), m_pages, m_pageServices, m_root.data(), args);
+    QObject *action = ActionFactory::create(name, this, env(), pages(), m_pageServices, m_root.data(), args);
     // Owned by the core too: one still waiting when the core goes is deleted with it, not left behind.
     action->setParent(this);
     QFuture<void> future = static_cast<IAction *>(action)->run();

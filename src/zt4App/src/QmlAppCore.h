@@ -103,7 +103,8 @@ public:
     OrderScreenAppService *orderScreenAppService() const { return services().orderScreenAppService; }
 
     const PageServices &pageServices() const { return m_pageServices; }
-    const Pages &pages() const
+    // What the actions reach the pages through; the work pages are made if they are not yet.
+    const Pages &pages()
     {
         workPages();
         return m_pages;
@@ -160,7 +161,7 @@ private:
         WarehousePage warehouse;
     };
 
-    WorkPages &workPages() const;
+    WorkPages &workPages();
     static ABTestingQmlUrlInterceptor &urlInterceptor();
     static PageServices pageServicesOf(const AppServices &services);
     void startAfterFirstFrame(QObject *main);
@@ -178,7 +179,7 @@ private:
     QPointer<QObject> m_root;
     Pages m_pages;
     // Made with the first wave, as a core started at once makes them, or when first asked for.
-    mutable std::unique_ptr<WorkPages> m_workPages;
+    std::unique_ptr<WorkPages> m_workPages;
     bool m_startRequested = false;
     // Made here rather than by the domain core: it captures and drives the QML window.
     RemoteControlService m_remoteControlService{env(), this};
