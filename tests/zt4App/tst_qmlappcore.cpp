@@ -69,6 +69,32 @@ private Q_SLOTS:
         QCOMPARE(core.pageServices().userAccessService, core.userAccessService());
     }
 
+    // A core started after the window's first frame makes its pages with the first wave, as a core
+    // started at once does; a page asked for before that is made then, and is the one the wave reads.
+    void aCoreStartedLaterMakesItsPagesWithItsStart_data()
+    {
+        QTest::addColumn<bool>("askedFirst");
+        QTest::newRow("asked before the start") << true;
+        QTest::newRow("first asked after it") << false;
+    }
+    void aCoreStartedLaterMakesItsPagesWithItsStart()
+    {
+        QFETCH(bool, askedFirst);
+        QQmlApplicationEngine engine;
+        QmlAppCore core(&engine, AppCore::Start::Later);
+        QVERIFY(!core.isReady());
+        MenuPage *asked = askedFirst ? core.menuPage() : nullptr;
+        core.start();
+        QVERIFY(core.isReady());
+        if (askedFirst)
+            QCOMPARE(core.menuPage(), asked);
+        // The wave's own reads reached the page: its table list is the database's.
+        QCOMPARE(core.menuPage()->property("enabledTables").toInt(), 1);
+        QCOMPARE(core.pages().menuPage, core.menuPage());
+        QCOMPARE(core.pages().orderPage, core.orderPage());
+        QCOMPARE(core.pages().warehousePage, core.warehousePage());
+    }
+
     // The settings page reaches the customer displays through the core: the
     // service, its display list and its add-display form.
     void publishesTheCustomerDisplayService()

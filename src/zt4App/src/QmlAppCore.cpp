@@ -58,30 +58,13 @@ QmlAppCore::QmlAppCore(QQmlApplicationEngine *engine, Start start, QObject *pare
       m_qmlEnv(env(), services().logicService),
       m_pageServices(pageServicesOf(services())),
       m_authPage(env(), m_pageServices, syncDBService(), mqttSyncDBService()),
-      m_shiftPage(env(), m_pageServices),
-      m_orderPage(&m_qmlEnv, env(), m_pageServices),
-      m_menuPage(&m_qmlEnv, env(), m_pageServices, m_qmlEnv.receiptItemViewModel()),
-      m_paymentPage(env(), m_pageServices, m_qmlEnv.receiptItemViewModel()),
       m_settingsPage(env(), m_pageServices),
-      m_clientPage(env(), m_pageServices),
-      m_financePage(env(), m_pageServices),
-      m_returnOrderPage(env(), m_pageServices),
-      m_warehousePage(env(), m_pageServices),
       m_secretMenuPage(env(), m_pageServices),
       m_engine(engine)
 {
     IAction::setPagesGone(false);
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(&m_memoryRelease);
-    m_pages.shiftPage = &m_shiftPage;
-    m_pages.orderPage = &m_orderPage;
-    m_pages.menuPage = &m_menuPage;
-    m_pages.financePage = &m_financePage;
-    m_pages.paymentPage = &m_paymentPage;
-    m_pages.returnOrderPage = &m_returnOrderPage;
-    m_pages.warehousePage = &m_warehousePage;
-    m_pages.clientPage = &m_clientPage;
-
     AppEnv *environment = env();
     connect(&environment->user, &PrivateEnvVariable::changed, this, &QmlAppCore::userAccessServiceChanged);
     connect(&m_settingsPage, &SettingsPage::retranslateUI, this, &QmlAppCore::retranslateUI);
@@ -103,15 +86,39 @@ QmlAppCore::QmlAppCore(QQmlApplicationEngine *engine, Start start, QObject *pare
         firstWaveRan();
 }
 
+QmlAppCore::WorkPages::WorkPages(QmlAppEnv *qmlEnv, AppEnv *env, const PageServices &services)
+    : shift(env, services),
+      order(qmlEnv, env, services),
+      menu(qmlEnv, env, services, qmlEnv->receiptItemViewModel()),
+      payment(env, services, qmlEnv->receiptItemViewModel()),
+      client(env, services),
+      finance(env, services),
+      returnOrder(env, services),
+      warehouse(env, services)
+{
+}
+
+QmlAppCore::WorkPages &QmlAppCore::workPages()
+{
+    if (!m_workPages) {
+        m_workPages = std::make_unique<WorkPages>(&m_qmlEnv, env(), m_pageServices);
+        WorkPages &pages = *m_workPages;
+        m_pages = {&pages.shift,   &pages.order,       &pages.menu,      &pages.finance,
+                   &pages.payment, &pages.returnOrder, &pages.warehouse, &pages.client};
+    }
+    return *m_workPages;
+}
+
 void QmlAppCore::firstWaveRan()
 {
     // The pages' filters follow their lists before the core reports itself ready.
-    for (const IPage *page : std::initializer_list<const IPage *>{&m_shiftPage, &m_orderPage, &m_menuPage,
-                                                                  &m_paymentPage, &m_clientPage, &m_financePage,
-                                                                  &m_warehousePage})
+    WorkPages &pages = workPages();
+    for (const IPage *page : std::initializer_list<const IPage *>{&pages.shift, &pages.order, &pages.menu,
+                                                                  &pages.payment, &pages.client, &pages.finance,
+                                                                  &pages.warehouse})
         page->attachSources();
     // Made before the database was open, the table list reads it now.
-    m_menuPage.tableBaseViewModel()->update();
+    pages.menu.tableBaseViewModel()->update();
     // So are the interface switches stored in "ui_config".
     m_settingsPage.loadUiSettings();
 
@@ -148,7 +155,7 @@ void QmlAppCore::runAction(const QString &name, const QJsonObject &args, const Q
 {
     m_memoryRelease.touched();
     // There is always an action: an unknown name gives the one that says so.
-    QObject *action = ActionFactory::create(name, this, env(), m_pages, m_pageServices, m_root.data(), args);
+    QObject *action = ActionFactory::create(name, this, env(), pages(), m_pageServices, m_root.data(), args);
     // Owned by the core too: one still waiting when the core goes is deleted with it, not left behind.
     action->setParent(this);
     QFuture<void> future = static_cast<IAction *>(action)->run();

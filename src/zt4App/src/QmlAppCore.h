@@ -26,6 +26,8 @@
 #include <QQmlAbstractUrlInterceptor>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 class QQmlApplicationEngine;
 class QQmlEngine;
 
@@ -88,20 +90,25 @@ public:
     MarkirovkaOfflineService *markOfflineService() const;
     DBService *dbService() const { return services().dbService; }
     AuthPage *authPage() { return &m_authPage; }
-    ShiftPage *shiftPage() { return &m_shiftPage; }
-    OrderPage *orderPage() { return &m_orderPage; }
-    MenuPage *menuPage() { return &m_menuPage; }
-    PaymentPage *paymentPage() { return &m_paymentPage; }
+    ShiftPage *shiftPage() { return &workPages().shift; }
+    OrderPage *orderPage() { return &workPages().order; }
+    MenuPage *menuPage() { return &workPages().menu; }
+    PaymentPage *paymentPage() { return &workPages().payment; }
     SettingsPage *settingsPage() { return &m_settingsPage; }
-    ClientPage *clientPage() { return &m_clientPage; }
-    FinancePage *financePage() { return &m_financePage; }
-    ReturnOrderPage *returnOrderPage() { return &m_returnOrderPage; }
-    WarehousePage *warehousePage() { return &m_warehousePage; }
+    ClientPage *clientPage() { return &workPages().client; }
+    FinancePage *financePage() { return &workPages().finance; }
+    ReturnOrderPage *returnOrderPage() { return &workPages().returnOrder; }
+    WarehousePage *warehousePage() { return &workPages().warehouse; }
     SecretMenuPage *secretmenuPage() { return &m_secretMenuPage; }
     OrderScreenAppService *orderScreenAppService() const { return services().orderScreenAppService; }
 
     const PageServices &pageServices() const { return m_pageServices; }
-    const Pages &pages() const { return m_pages; }
+    // What the actions reach the pages through; the work pages are made if they are not yet.
+    const Pages &pages()
+    {
+        workPages();
+        return m_pages;
+    }
     // The QML root object every action receives; null until Main has completed.
     QObject *root() const { return m_root; }
     MoneyFormatter *moneyFormatter() { return &m_moneyFormatter; }
@@ -138,6 +145,23 @@ protected:
     void firstWaveRan() override;
 
 private:
+    // The pages behind the login page: their models and filters wait for the first wave, so that
+    // the login page's first frame does not wait for them.
+    struct WorkPages
+    {
+        WorkPages(QmlAppEnv *qmlEnv, AppEnv *env, const PageServices &services);
+
+        ShiftPage shift;
+        OrderPage order;
+        MenuPage menu;
+        PaymentPage payment;
+        ClientPage client;
+        FinancePage finance;
+        ReturnOrderPage returnOrder;
+        WarehousePage warehouse;
+    };
+
+    WorkPages &workPages();
     static ABTestingQmlUrlInterceptor &urlInterceptor();
     static PageServices pageServicesOf(const AppServices &services);
     void startAfterFirstFrame(QObject *main);
@@ -145,15 +169,7 @@ private:
     QmlAppEnv m_qmlEnv;
     PageServices m_pageServices;
     AuthPage m_authPage;
-    ShiftPage m_shiftPage;
-    OrderPage m_orderPage;
-    MenuPage m_menuPage;
-    PaymentPage m_paymentPage;
     SettingsPage m_settingsPage;
-    ClientPage m_clientPage;
-    FinancePage m_financePage;
-    ReturnOrderPage m_returnOrderPage;
-    WarehousePage m_warehousePage;
     SecretMenuPage m_secretMenuPage;
     MoneyFormatter m_moneyFormatter;
     // Installed on the engine: interface images from network addresses are cached on disk.
@@ -162,6 +178,8 @@ private:
     QPointer<QQmlApplicationEngine> m_engine;
     QPointer<QObject> m_root;
     Pages m_pages;
+    // Made with the first wave, as a core started at once makes them, or when first asked for.
+    std::unique_ptr<WorkPages> m_workPages;
     bool m_startRequested = false;
     // Made here rather than by the domain core: it captures and drives the QML window.
     RemoteControlService m_remoteControlService{env(), this};

@@ -89,7 +89,7 @@ Rectangle {
             height: DpiSettings.scaling(60)
             visible: _widget.isLoading
             active: _widget.isLoading || item !== null
-            sourceComponent: ZTWaiter {}
+            source: "../UIKit/ZTWaiter.qml"
         }
 
         Column {
