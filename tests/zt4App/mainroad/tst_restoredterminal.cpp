@@ -28,7 +28,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSqlQuery>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QJSEngine>
@@ -264,7 +263,9 @@ class TestRestoredTerminal : public QObject
     // catch-up first: rows of the terminal's it signed itself, a payment of B among them under a uuid
     // never made, and the terminal's own message of that payment, as the peer kept it, altered to name
     // that uuid. Then a guest of its own, which shows the answer was judged once it is stored here.
-    void forgeAnswer(const QString &peerHome, const QString &self, const QString &other, const QStringList &payments)
+    // `heard`: the terminal's own messages as the wire heard them.
+    void forgeAnswer(MqttClient &wire, const QString &peerHome, const QString &self, const QString &other,
+                     const QStringList &payments, const QList<QByteArray> &heard)
     {
         const QString paymentOfB = payments.filter(kReceiptB).value(0).section(QLatin1Char('|'), 0, 0);
         QVERIFY(!paymentOfB.isEmpty());
@@ -273,19 +274,10 @@ class TestRestoredTerminal : public QObject
         QVERIFY(QFile::copy(QDir(peerFolder).filePath(TerminalKey::fileName), keyFolder.filePath(TerminalKey::fileName)));
         MessageProof forger;
         forger.open(keyFolder.path(), QStringLiteral("tr-") + other);
-        QString own;
-        {
-            const QString name = QStringLiteral("forger-read");
-            const QSqlDatabase peerDb = DbTestSupport::openFile(name, QDir(peerFolder).filePath(QStringLiteral("point.db")));
-            QSqlQuery query(peerDb);
-            QVERIFY(query.exec(QStringLiteral("SELECT message FROM relayed_message WHERE sender = 'tr-%1' AND message LIKE '%%2%' "
-                                              "ORDER BY sealed_at LIMIT 1")
-                                   .arg(self, paymentOfB)));
-            QVERIFY(query.next());
-            own = query.value(0).toString();
-        }
-        DbTestSupport::closeConnection(QStringLiteral("forger-read"));
-        QVERIFY(own.contains(paymentOfB));
+        const auto found = std::find_if(heard.cbegin(), heard.cend(),
+                                        [&](const QByteArray &message) { return message.contains(paymentOfB.toLatin1()); });
+        QVERIFY(found != heard.cend());
+        const QString own = QString::fromUtf8(*found);
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         const QJsonObject payment{{"uuid", kForgedPayment}, {"receipt_uuid", kReceiptB}, {"payment_type_id", 1},
                                   {"amount", 70000}, {"terminal_uuid", self}, {"created_at", now}, {"updated_at", now}};
@@ -301,8 +293,6 @@ class TestRestoredTerminal : public QObject
                                  {"content", QJsonObject{{"client", QJsonArray{QJsonObject{
                                                              {"id", 77}, {"uuid", guest}, {"name", "Гость"}, {"is_active", 1},
                                                              {"is_male", 0}, {"updated_at", now}}}}}}};
-        MqttClient wire;
-        QVERIFY(PointBroker::connectPeer(wire, m_broker));
         QVERIFY(wire.publish(PointBroker::kPointTopic, forger.seal(answer, true), 1));
         QVERIFY(wire.publish(PointBroker::kPointTopic, forger.seal(marker, true), 1));
         QTRY_COMPARE_WITH_TIMEOUT(scalar(QStringLiteral("SELECT COUNT(*) FROM client WHERE uuid = ?"), {guest}).toInt(), 1, 30000);
@@ -508,6 +498,16 @@ private Q_SLOTS:
         const QString folder = wholeHome ? m_home->path() + QStringLiteral("/.qttest") : dataFolder();
         QVERIFY(DataFolderCopy::take(folder, m_copy->path(), true));
 
+        // The forger hears the terminal's own messages on the wire.
+        MqttClient wire;
+        QList<QByteArray> heard;
+        if (forged) {
+            QVERIFY(PointBroker::connectPeer(wire, m_broker));
+            connect(&wire, &MqttClient::messageReceived, this, [&heard, self](const MqttMessage &message) {
+                if (message.topic == PointBroker::kPointTopic && message.payload.contains(("tr-" + self).toUtf8()))
+                    heard << message.payload;
+            });
+        }
         // After it, the back office away: A returned, B paid, a tea sold.
         QCOMPARE(giveBack(returnOfA()), QStringList{});
         QCOMPARE(pay(paymentOf(700, 0, kReceiptB)), QStringList{});
@@ -544,12 +544,12 @@ private Q_SLOTS:
             QCOMPARE(pay(paymentOf(700, 0, kReceiptB)), kWaiting);
             QCOMPARE(giveBack(returnOfA()), kWaiting);
             if (forged) {
-                forgeAnswer(peerHome->path(), self, other, payments);
+                forgeAnswer(wire, peerHome->path(), self, other, payments, heard);
                 if (QTest::currentTestFailed())
                     return;
-                QVERIFY(m_core->restoredCopy()->catchingUp());
-                QVERIFY(rows(kPayments) != payments);
                 QCOMPARE(rows(kPayments).filter(kForgedPayment), QStringList{});
+                QVERIFY(rows(kPayments) != payments);
+                QVERIFY(m_core->restoredCopy()->catchingUp());
                 QCOMPARE(pay(paymentOf(700, 0, kReceiptB)), kWaiting);
             }
             QVERIFY(peer.onBroker(true));
