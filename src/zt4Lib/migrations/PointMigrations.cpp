@@ -30,6 +30,7 @@
 #include "ReceiptLookupIndexMigration.h"
 #include "RecipeChangeAddMigration.h"
 #include "RelayedMessageMigration.h"
+#include "RelayedTakenMigration.h"
 #include "SyncLookupIndexMigration.h"
 #include "OrderNumberFactMigration.h"
 #include "OrderNumberSharedMigration.h"
@@ -80,5 +81,6 @@ MigrationList pointMigrations()
     list.push_back(std::make_unique<OrderNumberGaveWayMigration>());
     list.push_back(std::make_unique<RelayedMessageMigration>());
     list.push_back(std::make_unique<HeardRowMigration>());
+    list.push_back(std::make_unique<RelayedTakenMigration>());
     return list;
 }

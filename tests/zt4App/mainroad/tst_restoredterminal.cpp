@@ -10,6 +10,9 @@
 #include "support/DbTestSupport.h"
 #include "support/LedgerAcquiringService.h"
 #include "support/PeerChild.h"
+#include "support/PointBroker.h"
+#include "services/mqtt/MessageProof.h"
+#include "services/mqtt/MqttClient.h"
 #include "support/MosquittoBroker.h"
 #include "support/PaymentCrashScenario.h"
 #include "support/PointFiles.h"
@@ -24,6 +27,7 @@
 #include "services/witness/UnaccountedNotice.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QJSEngine>
@@ -50,6 +54,8 @@ const QStringList kWaiting{QStringLiteral("Терминал восстановл
 // The point's two terminals: the hall, its main one, and the bar.
 const QString kHallUuid = QStringLiteral("a0a0a0a0-0000-4000-8000-00000000a0a0");
 const QString kBarUuid = QStringLiteral("b0b0b0b0-0000-4000-8000-00000000b0b0");
+// A payment no terminal made, which a forged catch-up answer names.
+const QString kForgedPayment = QStringLiteral("f0f0f0f0-0000-4000-8000-00000000f0f0");
 
 // Each payment as its receipt and amount, and whether it stands.
 const QString kPayments = QStringLiteral("SELECT uuid, receipt_uuid, amount, ifnull(deleted_at, 0) FROM receipt_payment ORDER BY uuid");
@@ -253,6 +259,46 @@ class TestRestoredTerminal : public QObject
         QCOMPARE(LedgerAcquiringService::read(ledger()).size(), ledgerEntries);
     }
 
+    // A proven peer of the point (`other`, its key taken from its home) answers the restored terminal's
+    // catch-up first: rows of the terminal's it signed itself, a payment of B among them under a uuid
+    // never made, and the terminal's own message of that payment, as the peer kept it, altered to name
+    // that uuid. Then a guest of its own, which shows the answer was judged once it is stored here.
+    // `heard`: the terminal's own messages as the wire heard them.
+    void forgeAnswer(MqttClient &wire, const QString &peerHome, const QString &self, const QString &other,
+                     const QStringList &payments, const QList<QByteArray> &heard)
+    {
+        const QString paymentOfB = payments.filter(kReceiptB).value(0).section(QLatin1Char('|'), 0, 0);
+        QVERIFY(!paymentOfB.isEmpty());
+        const QString peerFolder = peerHome + dataFolder().mid(m_home->path().size());
+        QTemporaryDir keyFolder(DbTestSupport::temporaryDirTemplate());
+        QVERIFY(QFile::copy(QDir(peerFolder).filePath(TerminalKey::fileName), keyFolder.filePath(TerminalKey::fileName)));
+        MessageProof forger;
+        forger.open(keyFolder.path(), QStringLiteral("tr-") + other);
+        const auto found = std::find_if(heard.cbegin(), heard.cend(),
+                                        [&](const QByteArray &message) { return message.contains(paymentOfB.toLatin1()); });
+        QVERIFY(found != heard.cend());
+        const QString own = QString::fromUtf8(*found);
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const QJsonObject payment{{"uuid", kForgedPayment}, {"receipt_uuid", kReceiptB}, {"payment_type_id", 1},
+                                  {"amount", 70000}, {"terminal_uuid", self}, {"created_at", now}, {"updated_at", now}};
+        const QJsonObject answer{
+            {"from", QStringLiteral("tr-") + other},
+            {"rows_of", QStringLiteral("tr-") + self},
+            {"content", QJsonObject{{"receipt_payment", QJsonArray{payment}}}},
+            {"sealed", QJsonArray{QString(own).replace(paymentOfB, kForgedPayment)}},
+            {"last", true},
+            {"writes", 1000}};
+        const QString guest = TestSupport::fixtureUuid('c', 77);
+        const QJsonObject marker{{"from", QStringLiteral("tr-") + other},
+                                 {"content", QJsonObject{{"client", QJsonArray{QJsonObject{
+                                                             {"id", 77}, {"uuid", guest}, {"name", "Гость"}, {"is_active", 1},
+                                                             {"is_male", 0}, {"updated_at", now}}}}}}};
+        QVERIFY(wire.publish(PointBroker::kPointTopic, forger.seal(answer, true), 1));
+        QVERIFY(wire.publish(PointBroker::kPointTopic, forger.seal(marker, true), 1));
+        QTRY_COMPARE_WITH_TIMEOUT(scalar(QStringLiteral("SELECT COUNT(*) FROM client WHERE uuid = ?"), {guest}).toInt(), 1, 30000);
+        TestSupport::settlePoolWork();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -386,19 +432,33 @@ private Q_SLOTS:
     // restored and takes no money until its rows are back from its peer: the payment, the sale and
     // the return; none of them can be paid or returned again, and once the back office is back the
     // two terminals and the office hold the same books.
+    //
+    // The peer passed the messages on to the back office before the restore, or not: it still gives
+    // them back. A peer that answers first with rows of the terminal's it signed itself, or with one
+    // of the terminal's own messages altered, writes nothing of them: the terminal's own key vouches
+    // for its rows alone.
     void restoredWithTheOfficeAway_data()
     {
         QTest::addColumn<bool>("hall");
         QTest::addColumn<bool>("wholeHome");
-        QTest::newRow("the hall's data folder") << true << false;
-        QTest::newRow("the bar's data folder") << false << false;
-        QTest::newRow("the hall's whole home") << true << true;
-        QTest::newRow("the bar's whole home") << false << true;
+        QTest::addColumn<bool>("officeTook");
+        QTest::addColumn<bool>("forged");
+        QTest::newRow("the hall's data folder") << true << false << false << false;
+        QTest::newRow("the bar's data folder") << false << false << false << false;
+        QTest::newRow("the hall's whole home") << true << true << false << false;
+        QTest::newRow("the bar's whole home") << false << true << false << false;
+        QTest::newRow("the bar's data folder, the office took its sale from the peer") << false << false << true << false;
+        QTest::newRow("the hall's whole home, the office took its sale from the peer") << true << true << true << false;
+        QTest::newRow("the bar's data folder, a peer forges the answer first") << false << false << false << true;
+        QTest::newRow("the hall's data folder, the office took it, a peer forges the answer first")
+            << true << false << true << true;
     }
     void restoredWithTheOfficeAway()
     {
         QFETCH(bool, hall);
         QFETCH(bool, wholeHome);
+        QFETCH(bool, officeTook);
+        QFETCH(bool, forged);
         const QString self = hall ? kHallUuid : kBarUuid;
         const QString other = hall ? kBarUuid : kHallUuid;
         // The peer's home seeded as this one is, apart.
@@ -438,6 +498,16 @@ private Q_SLOTS:
         const QString folder = wholeHome ? m_home->path() + QStringLiteral("/.qttest") : dataFolder();
         QVERIFY(DataFolderCopy::take(folder, m_copy->path(), true));
 
+        // The forger hears the terminal's own messages on the wire.
+        MqttClient wire;
+        QList<QByteArray> heard;
+        if (forged) {
+            QVERIFY(PointBroker::connectPeer(wire, m_broker));
+            connect(&wire, &MqttClient::messageReceived, this, [&heard, self](const MqttMessage &message) {
+                if (message.topic == PointBroker::kPointTopic && message.payload.contains(("tr-" + self).toUtf8()))
+                    heard << message.payload;
+            });
+        }
         // After it, the back office away: A returned, B paid, a tea sold.
         QCOMPARE(giveBack(returnOfA()), QStringList{});
         QCOMPARE(pay(paymentOf(700, 0, kReceiptB)), QStringList{});
@@ -451,6 +521,15 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(peer.rows(kPaidReceipts), paid, 30000);
         const int made = documents();
         close();
+        const QString ownMessages = QStringLiteral("SELECT COUNT(*) FROM relayed_message WHERE sender = 'tr-%1' AND %2");
+        if (officeTook) {
+            // The peer passes its messages on: the back office holds the sale, the peer keeps them taken.
+            QVERIFY(peer.exchange());
+            const QString paymentOfB = payments.filter(kReceiptB).value(0).section(QLatin1Char('|'), 0, 0);
+            QVERIFY(!m_office->row(QStringLiteral("receipt_payment"), paymentOfB).isEmpty());
+            QCOMPARE(peer.rows(ownMessages.arg(self, QStringLiteral("taken_at IS NULL"))), QStringList{QStringLiteral("0")});
+        }
+        QVERIFY(peer.rows(ownMessages.arg(self, QStringLiteral("1"))).value(0).toInt() > 0);
         // The peer starts again meanwhile: what it heard of the terminal is kept.
         peer.stop();
         QVERIFY(peer.start(peerHome->path(), peerConfig));
@@ -464,6 +543,15 @@ private Q_SLOTS:
             QVERIFY(m_core->restoredCopy()->catchingUp());
             QCOMPARE(pay(paymentOf(700, 0, kReceiptB)), kWaiting);
             QCOMPARE(giveBack(returnOfA()), kWaiting);
+            if (forged) {
+                forgeAnswer(wire, peerHome->path(), self, other, payments, heard);
+                if (QTest::currentTestFailed())
+                    return;
+                QCOMPARE(rows(kPayments).filter(kForgedPayment), QStringList{});
+                QVERIFY(rows(kPayments) != payments);
+                QVERIFY(m_core->restoredCopy()->catchingUp());
+                QCOMPARE(pay(paymentOf(700, 0, kReceiptB)), kWaiting);
+            }
             QVERIFY(peer.onBroker(true));
         } else {
             // Its marks came back with the copy: its peer's word tells it.

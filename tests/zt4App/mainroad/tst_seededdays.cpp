@@ -651,7 +651,12 @@ private Q_SLOTS:
         for (const int which : {0, 1}) {
             open(which, false, true);
             QVERIFY(exchange());
-            QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM relayed_message")).toInt(), 0);
+            // Taken: never carried again, yet kept a while for the terrace's own catch-up.
+            QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM relayed_message WHERE taken_at IS NULL")).toInt(), 0);
+            QVERIFY(scalar(QStringLiteral("SELECT COUNT(*) FROM relayed_message WHERE sender = ?"),
+                           {QStringLiteral("tr-") + m_terminals[2].uuid})
+                        .toInt()
+                    > 0);
             close();
         }
         QCOMPARE(officeSaleOf(order), sold);

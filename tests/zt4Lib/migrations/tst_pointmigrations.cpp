@@ -116,7 +116,25 @@ private Q_SLOTS:
                                      "PaidTwiceNoticeMigration", "PaidTwiceDueMigration", "FiscalTaskLinesMigration",
                                      "OrderNumberSharedMigration", "SharedDocumentNoticeMigration",
                                      "OrderPrintedNumberMigration", "BrokerMarkMigration",
-                                     "OrderNumberGaveWayMigration", "RelayedMessageMigration", "HeardRowMigration"}));
+                                     "OrderNumberGaveWayMigration", "RelayedMessageMigration", "HeardRowMigration",
+                                     "RelayedTakenMigration"}));
+    }
+
+    // A message kept for the back office before stays untaken, its size counted; the way down leaves
+    // the table as it was.
+    void aKeptRelayedMessageStaysUntaken()
+    {
+        const int position = positionOf(QStringLiteral("RelayedTakenMigration"));
+        QVERIFY(upTo(position - 1));
+        const QStringList before = columns(m_db, QStringLiteral("relayed_message"));
+        insert(QStringLiteral("INSERT INTO relayed_message (seal, sender, sealed_at, heard_at, message) VALUES "
+                              "('zs2 a', 'tr-b', 10, 20, '{\"from\":\"tr-b\",\"x\":\"ё\"}')"));
+        QVERIFY(step(position).up(m_db));
+        QCOMPARE(rows(m_db, QStringLiteral("SELECT seal, ifnull(taken_at, 'untaken'), bytes FROM relayed_message")),
+                 QStringList{QStringLiteral("zs2 a|untaken|24")});
+        QVERIFY(step(position).down(m_db));
+        QCOMPARE(columns(m_db, QStringLiteral("relayed_message")), before);
+        QCOMPARE(rows(m_db, QStringLiteral("SELECT seal FROM relayed_message")), QStringList{QStringLiteral("zs2 a")});
     }
 
     // A paid-twice notice stored before keeps its one side to return and its sum; one the cashier

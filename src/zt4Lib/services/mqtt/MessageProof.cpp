@@ -340,18 +340,8 @@ MessageProof::Heard MessageProof::judge(const QByteArray &payload, bool change, 
         return heard;
     }
     const QByteArray sealText = sealValue.toString().toLatin1();
-    const QList<QByteArray> fields = sealText.split(' ');
     Seal seal;
-    if (sealText.size() > kSealBound || fields.size() != 6 || fields.at(0) + ' ' != kMagic
-        || fields.at(1).size() != 2 * kSessionBytes || !readNumber(fields.at(2), &seal.counter)
-        || !readNumber(fields.at(3), &seal.changes) || fields.at(4).isEmpty()) {
-        heard.why = QStringLiteral("a seal that cannot be read");
-        return heard;
-    }
-    bool timeRead = false;
-    seal.session = fields.at(1);
-    seal.time = fields.at(4).toLongLong(&timeRead);
-    if (!timeRead) {
+    if (!readSeal(sealText, &seal)) {
         heard.why = QStringLiteral("a seal that cannot be read");
         return heard;
     }
@@ -394,9 +384,7 @@ MessageProof::Heard MessageProof::judge(const QByteArray &payload, bool change, 
             return heard;
         }
     }
-    const QByteArray signature = QByteArray::fromBase64(fields.at(5));
-    const qsizetype signedEnd = sealText.lastIndexOf(' ');
-    if (!TerminalKey::verify(publicKey, sealText.left(signedEnd) + '\n' + compact(object), signature)) {
+    if (!signedBy(publicKey, sealText, object)) {
         heard.why = QStringLiteral("from %1 with a wrong signature").arg(heard.from);
         return heard;
     }
@@ -441,6 +429,53 @@ MessageProof::Heard MessageProof::judge(const QByteArray &payload, bool change, 
     heard.verdict = Verdict::Proven;
     heard.proven = ProvenMessage(heard.from, object);
     return heard;
+}
+
+bool MessageProof::readSeal(const QByteArray &sealText, Seal *seal)
+{
+    const QList<QByteArray> fields = sealText.split(' ');
+    if (sealText.size() > kSealBound || fields.size() != 6 || fields.at(0) + ' ' != kMagic
+        || fields.at(1).size() != 2 * kSessionBytes || !readNumber(fields.at(2), &seal->counter)
+        || !readNumber(fields.at(3), &seal->changes) || fields.at(4).isEmpty())
+        return false;
+    bool timeRead = false;
+    seal->session = fields.at(1);
+    seal->time = fields.at(4).toLongLong(&timeRead);
+    return timeRead;
+}
+
+bool MessageProof::signedBy(const QByteArray &publicKey, const QByteArray &sealText, const QJsonObject &object)
+{
+    const QByteArray signature = QByteArray::fromBase64(sealText.mid(sealText.lastIndexOf(' ') + 1));
+    return TerminalKey::verify(publicKey, sealText.left(sealText.lastIndexOf(' ')) + '\n' + compact(object), signature);
+}
+
+std::optional<ProvenMessage> MessageProof::provenOwn(const QByteArray &payload, QString *why) const
+{
+    const auto refused = [why](const QString &text) {
+        *why = text;
+        return std::nullopt;
+    };
+    if (payload.size() > messageBound)
+        return refused(QStringLiteral("a message of %1 bytes").arg(payload.size()));
+    QJsonObject object = QJsonDocument::fromJson(payload).object();
+    const QString from = object.value(kFrom).toString();
+    const QJsonValue sealValue = object.take(sealKey);
+    std::shared_ptr<TerminalKey> key;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (from != m_self || m_self.isEmpty())
+            return refused(QStringLiteral("a message of %1, not of this terminal").arg(from));
+        key = m_key;
+    }
+    Seal seal;
+    if (!key || !sealValue.isString() || !readSeal(sealValue.toString().toLatin1(), &seal))
+        return refused(QStringLiteral("a message of this terminal's without a seal it can read"));
+    if (!signedBy(key->publicKey(), sealValue.toString().toLatin1(), object))
+        return refused(QStringLiteral("a message in this terminal's name that its key never signed"));
+    if (!object.value(kContent).isObject())
+        return refused(QStringLiteral("no change message of this terminal's"));
+    return ProvenMessage(from, object);
 }
 
 QString MessageProof::refusal(const Peer *peer, const Seal &seal, bool change, bool *repeat) const

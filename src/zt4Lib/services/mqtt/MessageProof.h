@@ -125,6 +125,11 @@ public:
     // The message judged; `topic`, where it was heard, comes back with it if it is held.
     Heard check(const QByteArray &payload, bool change, const QString &topic = QString());
 
+    // One of this terminal's own change messages, as a peer kept it and gave it back to a terminal put
+    // back on a copy: proven when its seal is this terminal's key's over it, whatever its age or session
+    // (its rows are judged by the received rows' own rules, as any of its own). Else `why` says why not.
+    std::optional<ProvenMessage> provenOwn(const QByteArray &payload, QString *why) const;
+
     // A read of the point's keys begun now: its keys count unless those of a read begun later
     // were set first (two reads may end in any order).
     quint64 keyRead();
@@ -208,6 +213,9 @@ private:
         // Under the bound again, the expired first, else the one signed earliest.
         void bound(qint64 now);
     };
+    static bool readSeal(const QByteArray &sealText, Seal *seal);
+    // Whether the seal's signature is the key's over the object (its seal taken out).
+    static bool signedBy(const QByteArray &publicKey, const QByteArray &sealText, const QJsonObject &object);
     // check() under the judging mutex.
     Heard judge(const QByteArray &payload, bool change, const QString &topic);
     // Why the seal is not new to what was heard of its sender; empty when it is. Under the mutex.

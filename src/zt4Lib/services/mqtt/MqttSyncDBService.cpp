@@ -21,7 +21,6 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
 #include <utility>
@@ -52,6 +51,9 @@ const QString kCatchUpKey = QStringLiteral("catch_up");
 // A catch-up answer names the terminal whose rows it carries; its last part says so.
 const QString kRowsOfKey = QStringLiteral("rows_of");
 const QString kLastKey = QStringLiteral("last");
+// The answer's member that carries the requester's own change messages as the peer heard them, each
+// its text unchanged, its seal in it: the requester's own key vouches for their rows, nobody else's.
+const QString kSealedKey = QStringLiteral("sealed");
 // The config rows that keep the money writes heard of each peer, by its terminal uuid.
 const QString kHeardWritesPrefix = QStringLiteral("heard_writes:");
 
@@ -455,8 +457,42 @@ void MqttSyncDBService::take(const MessageProof::Heard &heard, const QString &to
         hearGeneralShift(proven);
         hearOfSelf(proven);
     } else {
-        QMetaObject::invokeMethod(this, [this, proven, payload] { hearChange(proven, payload); }, Qt::QueuedConnection);
+        // A catch-up answer for this terminal: its own messages in it are proven here, off the GUI thread.
+        QList<ProvenMessage> own;
+        if (proven.object().value(kRowsOfKey).toString() == m_proof->self())
+            own = ownMessages(proven);
+        QMetaObject::invokeMethod(
+            this, [this, proven, payload, own] { hearChange(proven, payload, own); }, Qt::QueuedConnection);
     }
+}
+
+QList<ProvenMessage> MqttSyncDBService::ownMessages(const ProvenMessage &answer) const
+{
+    const QJsonObject &object = answer.object();
+    // An earlier peer's answer carries the rows as it holds them: nothing of them is this terminal's word.
+    const QJsonObject content = object.value(QStringLiteral("content")).toObject();
+    if (!content.isEmpty())
+        ZT_LOG(QStringLiteral("the catch-up answer of %1 carries rows of %2 tables no seal of this terminal's "
+                              "vouches for: none of them written")
+                   .arg(answer.from())
+                   .arg(content.size()),
+               "ownMessages", Logger::Warning);
+    QList<ProvenMessage> own;
+    for (const QJsonValue &sealed : object.value(kSealedKey).toArray()) {
+        QString why;
+        std::optional<ProvenMessage> message = m_proof->provenOwn(sealed.toString().toUtf8(), &why);
+        if (message)
+            own.append(*message);
+        else
+            ZT_LOG(QStringLiteral("a message of the catch-up answer of %1 not taken: %2").arg(answer.from(), why),
+                   "ownMessages", Logger::Warning);
+    }
+    ZT_LOG(QStringLiteral("the catch-up answer of %1 gives back %2 of this terminal's own messages%3")
+               .arg(answer.from())
+               .arg(own.size())
+               .arg(object.value(kLastKey).toBool() ? QStringLiteral(", the last") : QString()),
+           "ownMessages", Logger::Info);
+    return own;
 }
 
 bool MqttSyncDBService::takeDeviceChange(const QByteArray &payload)
@@ -877,7 +913,8 @@ QJsonObject MqttSyncDBService::mergeJsons(const QJsonObject &earlier, const QJso
     return merged;
 }
 
-void MqttSyncDBService::hearChange(const ProvenMessage &message, const QByteArray &payload)
+void MqttSyncDBService::hearChange(const ProvenMessage &message, const QByteArray &payload,
+                                   const QList<ProvenMessage> &own)
 {
     ZT_SCOPE("hearChange");
     // A change message comes from a terminal, whatever else speaks on the point.
@@ -887,13 +924,18 @@ void MqttSyncDBService::hearChange(const ProvenMessage &message, const QByteArra
     // A peer's answer to a catch-up of a terminal's own rows: this terminal's, or nobody's news here.
     if (message.object().contains(kRowsOfKey)) {
         if (message.object().value(kRowsOfKey).toString() == senderId())
-            takeOwnRows(message);
+            takeOwnRows(message, own);
         return;
     }
     const qint64 writes = message.object().value(kWritesKey).toInteger(-1);
     if (message.object().value(QStringLiteral("content")).toObject().isEmpty()) {
-        if (writes >= 0)
+        if (writes >= 0) {
             heardWrites(message.from(), writes);
+            // Nothing for the back office, yet its sender's own word on its money writes, should it
+            // be put back on a copy and ask for its messages.
+            if (!m_env->isSupportMode.value())
+                RelayedMessages::keep(message.from(), payload, false);
+        }
         return;
     }
     // Passed on whole to the back office, whatever this terminal makes of its rows: its sender may
@@ -989,97 +1031,91 @@ void MqttSyncDBService::answerCatchUp(const QString &requester)
         last != m_catchUpsAnswered.cend() && now - *last < catchUpAnswerEveryMs)
         return;
     m_catchUpsAnswered.insert(requester, now);
-    const QString terminal = requester.mid(m_senderPrefix.size());
-    qint64 writes = 0;
-    {
-        QMutexLocker lock(&m_heartbeatFilterMutex);
-        writes = m_heardWrites.value(terminal, 0);
-    }
-    // Read on the pool: the receipts it paid or returned here, as this terminal holds them.
-    const QFuture<QList<Sync>> rows = PoolWork::run(QThreadPool::globalInstance(), [terminal] {
-        QList<Sync> found;
-        const QString paid = QStringLiteral("SELECT receipt_uuid FROM receipt_payment WHERE terminal_uuid = :terminal "
-                                            "ORDER BY created_at DESC LIMIT %1")
-                                 .arg(catchUpPaymentsBound);
-        const QList<QPair<QString, QString>> reads{
-            {QStringLiteral("order"), QStringLiteral("SELECT * FROM `order` WHERE uuid IN (SELECT order_uuid FROM receipt "
-                                                     "WHERE uuid IN (%1))")
-                                          .arg(paid)},
-            {QStringLiteral("receipt"), QStringLiteral("SELECT * FROM receipt WHERE uuid IN (%1)").arg(paid)},
-            {QStringLiteral("receipt_item"), QStringLiteral("SELECT * FROM receipt_item WHERE receipt_uuid IN (%1)").arg(paid)},
-            {QStringLiteral("receipt_payment"), QStringLiteral("SELECT * FROM receipt_payment WHERE receipt_uuid IN (%1)")
-                                                    .arg(paid)},
-        };
-        QSqlQuery query(ThreadStorage::instance()->database());
-        for (const auto &[table, sql] : reads) {
-            query.prepare(sql);
-            query.bindValue(QStringLiteral(":terminal"), terminal);
-            if (!query.exec())
-                return QList<Sync>{};
-            while (query.next()) {
-                const QSqlRecord record = query.record();
-                Sync row;
-                row.name = table;
-                // A column it holds no value of stays as the receiver stores it.
-                for (int column = 0; column < record.count(); ++column) {
-                    if (!record.isNull(column))
-                        row.body.insert(record.fieldName(column), QJsonValue::fromVariant(record.value(column)));
-                }
-                row.entity_uuid = row.body.value(QStringLiteral("uuid")).toString();
-                found.append(row);
-            }
-        }
-        return found;
+    // Read on the pool: the requester's own messages as heard here, kept for the back office.
+    const QFuture<QList<QByteArray>> kept = PoolWork::run(QThreadPool::globalInstance(), [requester] {
+        return RelayedMessages::of(requester, catchUpBytes);
     });
-    AsyncSQLQuery::applyOnGuiThread(this, rows, [requester, writes](MqttSyncDBService *self, const QList<Sync> &found) {
+    AsyncSQLQuery::applyOnGuiThread(this, kept, [requester](MqttSyncDBService *self, const QList<QByteArray> &messages) {
         if (!self->isConnected() || self->m_pointTopic.isEmpty())
             return;
-        const QList<QJsonObject> parts = contents(found, contentBound);
-        ZT_LOG(QStringLiteral("the catch-up of %1 answered: %2 rows in %3 messages, %4 money writes")
-                   .arg(requester)
-                   .arg(found.size())
-                   .arg(parts.size())
-                   .arg(writes),
-               "answerCatchUp", Logger::Info);
-        const QList<QJsonObject> said = parts.isEmpty() ? QList<QJsonObject>{QJsonObject()} : parts;
-        for (qsizetype part = 0; part < said.size(); ++part) {
-            QJsonObject answer{{QStringLiteral("content"), said.at(part)},
-                               {QStringLiteral("from"), self->senderId()},
-                               {kRowsOfKey, requester}};
-            if (part == said.size() - 1) {
-                answer.insert(kLastKey, true);
-                answer.insert(kWritesKey, writes);
+        // Each text as it is written inside the answer, escaped, and its comma.
+        QList<QJsonArray> parts;
+        qsizetype size = 0;
+        qsizetype carried = 0;
+        for (const QByteArray &message : messages) {
+            const QJsonArray one{QString::fromUtf8(message)};
+            const qsizetype written = QJsonDocument(one).toJson(QJsonDocument::Compact).size() - 1;
+            if (written > contentBound) {
+                ZT_LOG(QStringLiteral("a message of %1 of %2 bytes is too large for a catch-up answer: the back office has it")
+                           .arg(requester)
+                           .arg(message.size()),
+                       "answerCatchUp", Logger::Warning);
+                continue;
             }
+            if (parts.isEmpty() || size + written > contentBound) {
+                parts.append(QJsonArray());
+                size = 0;
+            }
+            parts.last().append(one.first());
+            size += written;
+            ++carried;
+        }
+        if (parts.isEmpty())
+            parts.append(QJsonArray());
+        ZT_LOG(QStringLiteral("the catch-up of %1 answered: %2 of its messages in %3 answers").arg(requester).arg(carried).arg(parts.size()),
+               "answerCatchUp", Logger::Info);
+        for (qsizetype part = 0; part < parts.size(); ++part) {
+            // No rows of its own: an earlier reader takes nothing, and its last part tells no money
+            // writes, so it waits for the back office.
+            QJsonObject answer{{QStringLiteral("content"), QJsonObject()},
+                               {QStringLiteral("from"), self->senderId()},
+                               {kRowsOfKey, requester},
+                               {kSealedKey, parts.at(part)}};
+            if (part == parts.size() - 1)
+                answer.insert(kLastKey, true);
             self->send(self->m_pointTopic, answer, self->m_qos);
         }
     });
 }
 
-void MqttSyncDBService::takeOwnRows(const ProvenMessage &message)
+void MqttSyncDBService::takeOwnRows(const ProvenMessage &answer, const QList<ProvenMessage> &own)
 {
     if (!m_restoredCopy || !m_restoredCopy->catchingUp())
         return;
-    const QJsonObject &object = message.object();
-    const bool last = object.value(kLastKey).toBool();
-    const qint64 writes = object.value(kWritesKey).toInteger(0);
-    VoidFuture stored = m_updater.updateOwnRows(message, senderId());
-    stored.then(this, [this, content = object.value(QStringLiteral("content")).toObject(), from = message.from(), last,
-                       writes] {
-        // Its own rows, lost with the copy's change queue: queued again for the back office.
-        QList<OwnRow> rows;
-        for (auto table = content.constBegin(); table != content.constEnd(); ++table) {
-            if (!MqttEntitiesUpdater::tables().contains(table.key()))
-                continue;
-            for (const QJsonValue &row : table.value().toArray()) {
-                const QJsonObject body = row.toObject();
-                rows.append({body.value(QStringLiteral("uuid")).toString(), table.key(), body});
-            }
-        }
-        if (!rows.isEmpty())
-            m_env->syncModel.insert(rows);
-        if (last)
-            m_restoredCopy->rowsBack(from, writes);
-    });
+    for (const ProvenMessage &message : own) {
+        const qint64 writes = message.object().value(kWritesKey).toInteger(-1);
+        ++m_ownRowsPending;
+        m_updater.updateOwnRows(message, senderId())
+            .then(this, [this, content = message.object().value(QStringLiteral("content")).toObject(), writes] {
+                // Its own rows, lost with the copy's change queue: queued again for the back office.
+                QList<OwnRow> rows;
+                for (auto table = content.constBegin(); table != content.constEnd(); ++table) {
+                    if (!MqttEntitiesUpdater::tables().contains(table.key()))
+                        continue;
+                    for (const QJsonValue &row : table.value().toArray()) {
+                        const QJsonObject body = row.toObject();
+                        rows.append({body.value(QStringLiteral("uuid")).toString(), table.key(), body});
+                    }
+                }
+                if (!rows.isEmpty())
+                    m_env->syncModel.insert(rows);
+                m_ownWritesBack = std::max(m_ownWritesBack, writes);
+                if (--m_ownRowsPending == 0 && !m_ownRowsAnswerer.isEmpty())
+                    ownRowsBack();
+            });
+    }
+    if (!answer.object().value(kLastKey).toBool())
+        return;
+    m_ownRowsAnswerer = answer.from();
+    if (m_ownRowsPending == 0)
+        ownRowsBack();
+}
+
+void MqttSyncDBService::ownRowsBack()
+{
+    // The money writes its own messages told, never a peer's word: what it said is back as far as they go.
+    const QString from = std::exchange(m_ownRowsAnswerer, QString());
+    m_restoredCopy->rowsBack(from, std::max<qint64>(m_ownWritesBack, 0));
 }
 
 void MqttSyncDBService::hearDeviceChange(const QJsonObject &object, const DisplayRow &row)

@@ -77,9 +77,9 @@ public:
     // Told what peers heard of this terminal, asked for its own rows while it runs on a copy, and
     // handed them; called on the GUI thread before run().
     void setRestoredCopy(RestoredCopy *copy);
-    // The catch-up of a terminal's own rows a peer answers: the peer's own message rows of that
-    // terminal's receipts it paid or returned, at most this many payments.
-    static constexpr int catchUpPaymentsBound = 2000;
+    // The catch-up of a terminal's own rows a peer answers: that terminal's own change messages as heard
+    // here, their seals in them, the latest this many bytes of them.
+    static constexpr qint64 catchUpBytes = 64 * 1024 * 1024;
     // A peer answers one terminal's catch-up at most this often.
     static constexpr qint64 catchUpAnswerEveryMs = 10000;
 
@@ -138,8 +138,9 @@ public Q_SLOTS:
 private Q_SLOTS:
     void publish(const QList<Sync> &syncs);
     void debouncePublish();
-    // GUI thread: a proven change message of a peer, and its bytes as heard (its seal in them).
-    void hearChange(const ProvenMessage &message, const QByteArray &payload);
+    // GUI thread: a proven change message of a peer, and its bytes as heard (its seal in them); of a
+    // catch-up answer for this terminal, `own`: its own messages in it, proven.
+    void hearChange(const ProvenMessage &message, const QByteArray &payload, const QList<ProvenMessage> &own);
     // GUI thread: what a display's unsigned change message may write (PointDevices), confirmed alike.
     void hearDeviceChange(const QJsonObject &object, const DisplayRow &row);
     // The point's keys from the config rows the back-office exchange wrote.
@@ -201,14 +202,19 @@ private:
     void shareHeartbeatFilter();
     // Any thread: what a peer's heartbeat says it heard of this terminal, and whether it asks for its own rows.
     void hearOfSelf(const ProvenMessage &heartbeat);
-    // GUI thread: the rows this terminal holds of the requester (a sender id), sent to it as change messages.
+    // GUI thread: the requester's (a sender id) own messages kept here, sent back to it in change messages.
     void answerCatchUp(const QString &requester);
+    // Any thread: of a catch-up answer for this terminal, the messages its own key sealed; the rest logged.
+    QList<ProvenMessage> ownMessages(const ProvenMessage &answer) const;
     // GUI thread: the money writes a peer's change message told, once its rows are stored here.
     void heardWrites(const QString &from, qint64 writes);
     // GUI thread: those kept in point.db, read once.
     void loadHeardWrites();
-    // GUI thread: a peer's answer to this terminal's catch-up, taken as its own rows.
-    void takeOwnRows(const ProvenMessage &message);
+    // GUI thread: a peer's answer to this terminal's catch-up: the rows of its own messages in it
+    // (`own`, proven with its own key), stored and queued again for the back office.
+    void takeOwnRows(const ProvenMessage &answer, const QList<ProvenMessage> &own);
+    // GUI thread: the copy told what its own messages given back hold.
+    void ownRowsBack();
 
     LogicService *m_logic;
     const QString m_senderPrefix = QStringLiteral("tr-");
@@ -246,10 +252,15 @@ private:
     std::atomic<ContactWatch *> m_contactWatch{nullptr};
     RestoredCopy *m_restoredCopy = nullptr;
     // The money writes each peer terminal's stored change messages told (under m_heartbeatFilterMutex);
-    // its heartbeat tells them back, and the catch-up answer carries its own.
+    // its heartbeat tells them back.
     QHash<QString, qint64> m_heardWrites;
     // When each requester's catch-up was last answered (m_heardClock's time; GUI thread).
     QHash<QString, qint64> m_catchUpsAnswered;
+    // GUI thread: the most money writes this terminal's own messages, given back by its peers, told once
+    // stored; those still to be stored, and the peer whose last answer waits for them.
+    qint64 m_ownWritesBack = -1;
+    int m_ownRowsPending = 0;
+    QString m_ownRowsAnswerer;
     std::atomic<bool> m_catchUpQueued{false};
     // Each peer's general shift already handed to the updater: its version and when (under the mutex).
     struct HeardShift
