@@ -383,14 +383,29 @@ QString ReceivedRowCheck::discountFault(const QJsonObject &row, const QJsonObjec
     return QStringLiteral("its discount %1 exceeds its lines' %2").arg(discount, 0, 'f', 0).arg(base);
 }
 
-bool ReceivedRowCheck::linesWithinSold(const QString &receiptUuid)
+qint64 ReceivedRowCheck::soldIn(const QString &receiptUuid)
 {
     qint64 sold = -1;
     PreparedQueries::read(QStringLiteral("SELECT COALESCE((SELECT MAX(kkt_total) FROM receipt_fiscal WHERE receipt_uuid = r.uuid "
                                          "AND ifnull(type, 'sell') IN (?, ?)), r.total_amount) FROM receipt r WHERE r.uuid = ?"),
                           {ReceiptFiscal::TYPE_SELL, ReceiptFiscal::TYPE_SELL_CORRECTION, receiptUuid},
                           [&sold](QSqlQuery &query) { sold = query.next() ? query.value(0).toLongLong() : -1; });
+    return sold;
+}
+
+bool ReceivedRowCheck::linesWithinSold(const QString &receiptUuid)
+{
+    const qint64 sold = soldIn(receiptUuid);
     return sold > 0 && linesSum(receiptUuid, false) <= sold;
+}
+
+bool ReceivedRowCheck::leavesWhatWasSold(const QString &receiptUuid, const QJsonObject &line)
+{
+    const QString target = line.value(QStringLiteral("receipt_uuid")).toString();
+    if (target.isEmpty() || target == receiptUuid || receiptSettled(target) || receiptFiscalised(target))
+        return false;
+    const qint64 sold = soldIn(receiptUuid);
+    return sold > 0 && linesSum(receiptUuid, false) >= sold;
 }
 
 qint64 ReceivedRowCheck::linesSum(const QString &receiptUuid, bool withShare)
@@ -625,7 +640,10 @@ QString ReceivedRowCheck::settledFault(const QString &table, const QJsonObject &
                 return QStringLiteral("it adds a line to a fiscalised receipt");
             if (known && removes())
                 return QStringLiteral("it removes a row of a fiscalised receipt");
-            if (const QString figure = known ? changedFigure() : QString(); !figure.isEmpty())
+            // A line the payment did not cover leaves for a receipt of its own, as its payer moved it:
+            // what stays still comes to what was sold.
+            const bool leaves = known && table == kItem && leavesWhatWasSold(receipt, row);
+            if (const QString figure = known && !leaves ? changedFigure() : QString(); !figure.isEmpty())
                 return QStringLiteral("it changes %1 of a fiscalised receipt").arg(figure);
         }
         // Paid elsewhere while open here, as its payments show: its late lines leave it once written.

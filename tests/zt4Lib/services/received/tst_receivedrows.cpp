@@ -24,6 +24,7 @@
 #include "support/SyncDbBackOffice.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -2253,6 +2254,57 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT receipt_uuid FROM receipt_item WHERE uuid = ?"), {early}).toString(),
                  LateOrders::receiptFor(kReceipt));
         QCOMPARE(lateOrders(), QStringList{LateOrders::orderFor(LateOrders::receiptFor(kReceipt))});
+    }
+
+    // B added a dish of the first one's price and was then put back on a copy from before it; A
+    // had heard the dish. B took the bill it knew and fiscalised it, had the dish back from the
+    // back office and moved it to an order of its own. A hears the payment, then that move in a
+    // message of its own: it takes the payer's move out of the fiscalised receipt, and both hold
+    // the receipt as B paid it, with the dish in the one late order.
+    void aPayersLateLineLeavesTheFiscalisedReceiptOnThePeer()
+    {
+        useB();
+        env().terminalUuid.set(QStringLiteral("bbbb"));
+        const QString copy = m_pathB + QStringLiteral(".copy");
+        QFile::remove(copy);
+        QVERIFY(exec(QStringLiteral("VACUUM INTO ?"), {copy}));
+        const qlonglong sentAtCopy = m_sentB;
+        QCOMPARE(answerTexts(dispatch(QStringLiteral("create_receipt_item"), {{"id", int(Dish)}, {"qty", 1}})).value(0),
+                 QStringLiteral("false"));
+        const QString dish = scalar(QStringLiteral("SELECT uuid FROM receipt_item WHERE uuid <> ?"), {kFirstLine}).toString();
+        const QJsonObject dishFromB = message(&m_sentB);
+        useA();
+        env().terminalUuid.set(QStringLiteral("aaaa"));
+        hear(dishFromB, kFromB);
+        QCOMPARE(scalar(QStringLiteral("SELECT receipt_uuid FROM receipt_item WHERE uuid = ?"), {dish}).toString(), kReceipt);
+
+        // B put back on its copy.
+        m_pathB = copy;
+        m_sentB = sentAtCopy;
+        useB();
+        env().terminalUuid.set(QStringLiteral("bbbb"));
+        payHereAs(QStringLiteral("bbbb"), QDateTime::currentSecsSinceEpoch());
+        const QJsonObject payment = message(&m_sentB);
+        QJsonObject dishRow;
+        for (const QJsonValue &row : dishFromB.value(QStringLiteral("receipt_item")).toArray()) {
+            if (row[QStringLiteral("uuid")].toString() == dish)
+                dishRow = row.toObject();
+        }
+        QVERIFY(!dishRow.isEmpty());
+        deliver(QStringLiteral("back office"), {{QStringLiteral("receipt_item"), QJsonArray{dishRow}}});
+        const QString late = LateOrders::receiptFor(kReceipt);
+        QCOMPARE(scalar(QStringLiteral("SELECT receipt_uuid FROM receipt_item WHERE uuid = ?"), {dish}).toString(), late);
+        const QJsonObject split = message(&m_sentB);
+        const QStringList paidOnB = heldHere();
+
+        useA();
+        env().terminalUuid.set(QStringLiteral("aaaa"));
+        hear(payment, kFromB);
+        hear(split, kFromB);
+        QCOMPARE(heldHere(), paidOnB);
+        QCOMPARE(scalar(QStringLiteral("SELECT receipt_uuid FROM receipt_item WHERE uuid = ?"), {dish}).toString(), late);
+        QCOMPARE(lateOrders(), QStringList{LateOrders::orderFor(late)});
+        QCOMPARE(LateOrders::open(kShift).size(), 1);
     }
 
     // A made the bill of two dishes; B took it as A had sent it and
