@@ -2259,10 +2259,44 @@ private Q_SLOTS:
     // B added a dish of the first one's price and was then put back on a copy from before it; A
     // had heard the dish. B took the bill it knew and fiscalised it, had the dish back from the
     // back office and moved it to an order of its own. A hears the payment, then that move in a
-    // message of its own: it takes the payer's move out of the fiscalised receipt, and both hold
-    // the receipt as B paid it, with the dish in the one late order.
+    // message of its own, also on the point's broker: it takes the payer's move out of the
+    // fiscalised receipt, and both hold the receipt as B paid it, with the dish in the one late
+    // order, which A removes nothing of.
+    void aPayersLateLineLeavesTheFiscalisedReceiptOnThePeer_data()
+    {
+        QTest::addColumn<bool>("onTheBroker");
+        QTest::newRow("heard in messages of its own") << false;
+        QTest::newRow("on the point's broker") << true;
+    }
+
     void aPayersLateLineLeavesTheFiscalisedReceiptOnThePeer()
     {
+        QFETCH(bool, onTheBroker);
+        std::unique_ptr<OnTheBroker> point;
+        if (onTheBroker) {
+            if (!TestSupport::MosquittoBroker::available())
+                QSKIP("mosquitto is not installed");
+            point = std::make_unique<OnTheBroker>();
+            useA();
+            env().terminalUuid.set(QStringLiteral("aaaa"));
+            joinBroker(*point);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        // A hears B's message, sealed by B on the broker where it is on one, until `done`.
+        const auto heardOnA = [&](const QJsonObject &content, const std::function<bool()> &done) {
+            useA();
+            env().terminalUuid.set(QStringLiteral("aaaa"));
+            if (!point) {
+                hear(content, kFromB);
+                return done();
+            }
+            const QJsonObject said{{"from", kFromB}, {"content", content}};
+            const bool heard = PointBroker::publishUntil(point->peer, point->signers.value(kFromB)->seal(said), done);
+            TestSupport::settlePoolWork();
+            return heard;
+        };
+        const QString lineIn = QStringLiteral("SELECT receipt_uuid FROM receipt_item WHERE uuid = ?");
         useB();
         env().terminalUuid.set(QStringLiteral("bbbb"));
         const QString copy = m_pathB + QStringLiteral(".copy");
@@ -2273,10 +2307,7 @@ private Q_SLOTS:
                  QStringLiteral("false"));
         const QString dish = scalar(QStringLiteral("SELECT uuid FROM receipt_item WHERE uuid <> ?"), {kFirstLine}).toString();
         const QJsonObject dishFromB = message(&m_sentB);
-        useA();
-        env().terminalUuid.set(QStringLiteral("aaaa"));
-        hear(dishFromB, kFromB);
-        QCOMPARE(scalar(QStringLiteral("SELECT receipt_uuid FROM receipt_item WHERE uuid = ?"), {dish}).toString(), kReceipt);
+        QVERIFY(heardOnA(dishFromB, [&] { return scalar(lineIn, {dish}).toString() == kReceipt; }));
 
         // B put back on its copy.
         m_pathB = copy;
@@ -2293,18 +2324,26 @@ private Q_SLOTS:
         QVERIFY(!dishRow.isEmpty());
         deliver(QStringLiteral("back office"), {{QStringLiteral("receipt_item"), QJsonArray{dishRow}}});
         const QString late = LateOrders::receiptFor(kReceipt);
-        QCOMPARE(scalar(QStringLiteral("SELECT receipt_uuid FROM receipt_item WHERE uuid = ?"), {dish}).toString(), late);
+        QCOMPARE(scalar(lineIn, {dish}).toString(), late);
         const QJsonObject split = message(&m_sentB);
         const QStringList paidOnB = heldHere();
 
-        useA();
-        env().terminalUuid.set(QStringLiteral("aaaa"));
-        hear(payment, kFromB);
-        hear(split, kFromB);
+        const QString lateOrder = LateOrders::orderFor(late);
+        QVERIFY(heardOnA(payment, [&] {
+            return scalar(QStringLiteral("SELECT ifnull(is_paid, 0) FROM receipt WHERE uuid = ?"), {kReceipt}).toInt() == 1;
+        }));
+        QVERIFY(heardOnA(split, [&] {
+            return scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE uuid = ?"), {lateOrder}).toInt() == 1;
+        }));
+        if (point) {
+            core().mqttSyncDBService()->stop();
+            TestSupport::settlePoolWork();
+        }
         QCOMPARE(heldHere(), paidOnB);
-        QCOMPARE(scalar(QStringLiteral("SELECT receipt_uuid FROM receipt_item WHERE uuid = ?"), {dish}).toString(), late);
-        QCOMPARE(lateOrders(), QStringList{LateOrders::orderFor(late)});
+        QCOMPARE(scalar(lineIn, {dish}).toString(), late);
+        QCOMPARE(lateOrders(), QStringList{lateOrder});
         QCOMPARE(LateOrders::open(kShift).size(), 1);
+        QCOMPARE(scalar(QStringLiteral("SELECT ifnull(deleted_at, 0) FROM `order` WHERE uuid = ?"), {lateOrder}).toLongLong(), 0);
     }
 
     // A made the bill of two dishes; B took it as A had sent it and
