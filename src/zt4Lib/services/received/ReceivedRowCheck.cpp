@@ -594,8 +594,14 @@ QString ReceivedRowCheck::settledFault(const QString &table, const QJsonObject &
     };
     const auto changedFigure = [&]() -> QString {
         for (const QString &column : fixedColumns().value(table)) {
-            if (row.contains(column) && !sameValue(row.value(column), stored.value(column)))
+            if (row.contains(column) && !sameValue(row.value(column), stored.value(column))) {
+                // A total brought to what the register sold changes nothing sold: the stored one
+                // fell behind (a copy put back, the payer's message kept out).
+                if (table == kReceipt && column == QLatin1String("total_amount")
+                    && row.value(column).toDouble() == double(soldIn(row.value(kUuid).toString())))
+                    continue;
                 return column;
+            }
         }
         return {};
     };
@@ -659,8 +665,10 @@ QString ReceivedRowCheck::settledFault(const QString &table, const QJsonObject &
         // paid on two terminals and the other payer's version, which holds the line, stands.
         if (table == kItem && known) {
             const QString target = row.value(QStringLiteral("receipt_uuid")).toString();
+            // Into one another terminal fiscalised, it completes what was sold where the lines stay
+            // within it.
             if (!target.isEmpty() && target != receipt && (receiptSettled(target) || receiptFiscalised(target))
-                && !(receiptSettled(target) && yieldsVersion(target)))
+                && !(receiptSettled(target) && yieldsVersion(target)) && (receiptSettled(target) || !linesWithinSold(target)))
                 return kAddsLine;
         }
         return {};

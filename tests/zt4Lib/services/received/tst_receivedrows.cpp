@@ -2346,6 +2346,78 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT ifnull(deleted_at, 0) FROM `order` WHERE uuid = ?"), {lateOrder}).toLongLong(), 0);
     }
 
+    // B added a dish, which A heard; A took the bill with both. A's sale queues its own dish by
+    // the columns it changes (it went whole when made) and B's whole, as a line heard: B takes
+    // the payment of both, its own dish within it, as A paid it.
+    void thePayersOwnLinesCarriedByTheirChangesArePaid()
+    {
+        useB();
+        env().terminalUuid.set(QStringLiteral("bbbb"));
+        QCOMPARE(answerTexts(dispatch(QStringLiteral("create_receipt_item"), {{"id", int(SideDish)}, {"qty", 1}})).value(0),
+                 QStringLiteral("false"));
+        const QString dish = scalar(QStringLiteral("SELECT uuid FROM receipt_item WHERE uuid <> ?"), {kFirstLine}).toString();
+        const QJsonObject dishFromB = message(&m_sentB);
+        useA();
+        env().terminalUuid.set(QStringLiteral("aaaa"));
+        hear(dishFromB, kFromB);
+        payHereAs(QStringLiteral("aaaa"), QDateTime::currentSecsSinceEpoch());
+        QJsonObject paid = message(&m_sentA);
+        QJsonArray lines;
+        for (const QJsonValue &value : paid.value(QStringLiteral("receipt_item")).toArray()) {
+            QJsonObject line = value.toObject();
+            if (line.value(QStringLiteral("uuid")).toString() == kFirstLine)
+                line = QJsonObject{{"uuid", kFirstLine}, {"total", line.value(QStringLiteral("total"))},
+                                   {"updated_at", line.value(QStringLiteral("updated_at"))}};
+            lines.append(line);
+        }
+        paid.insert(QStringLiteral("receipt_item"), lines);
+        const QStringList paidOnA = heldHere();
+        useB();
+        env().terminalUuid.set(QStringLiteral("bbbb"));
+        hear(paid, kFromA);
+        QCOMPARE(heldHere(), paidOnA);
+        QCOMPARE(scalar(QStringLiteral("SELECT receipt_uuid FROM receipt_item WHERE uuid = ?"), {dish}).toString(), kReceipt);
+        QCOMPARE(lateOrders(), QStringList{});
+    }
+
+    // A moved a dish into the bill from another receipt of the order and took the bill with both,
+    // fiscalised; B, put back on a copy, still holds the dish where it was. A's message carries the
+    // dish by its changed columns: B keeps that settling out, its lines here not coming to it. The
+    // back office then answers the bill whole as A paid it: B takes it, the dish within, as the
+    // register sold it.
+    void aBillFiscalisedElsewhereIsCompletedFromTheBackOffice()
+    {
+        const QString other = TestSupport::fixtureUuid('r', 3);
+        const QString dish = TestSupport::fixtureUuid('l', 3);
+        for (const QString &path : {m_pathA, m_pathB}) {
+            use(path);
+            QVERIFY(addReceipt(other));
+            QVERIFY(addLine(dish, other, SideDish, 10000, 1));
+        }
+        useA();
+        env().terminalUuid.set(QStringLiteral("aaaa"));
+        QVERIFY(exec(QStringLiteral("UPDATE receipt_item SET receipt_uuid = ? WHERE uuid = ?"), {kReceipt, dish}));
+        payHereAs(QStringLiteral("aaaa"), QDateTime::currentSecsSinceEpoch());
+        const QJsonObject paid = message(&m_sentA);
+        QJsonObject byChanges = paid;
+        QJsonArray lines;
+        for (const QJsonValue &value : paid.value(QStringLiteral("receipt_item")).toArray()) {
+            QJsonObject line = value.toObject();
+            if (line.value(QStringLiteral("uuid")).toString() == dish)
+                line = QJsonObject{{"uuid", dish}, {"total", line.value(QStringLiteral("total"))},
+                                   {"updated_at", line.value(QStringLiteral("updated_at"))}};
+            lines.append(line);
+        }
+        byChanges.insert(QStringLiteral("receipt_item"), lines);
+        const QStringList paidOnA = heldHere();
+
+        useB();
+        env().terminalUuid.set(QStringLiteral("bbbb"));
+        hear(byChanges, kFromA);
+        deliver(QStringLiteral("back office"), paid);
+        QCOMPARE(heldHere(), paidOnA);
+    }
+
     // A made the bill of two dishes; B took it as A had sent it and
     // fiscalised it; A, not knowing, added two more. The back office's answer
     // to A carries B's paid receipt with A's own first dishes as B sent them
