@@ -241,6 +241,21 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
             + rows(QStringLiteral("SELECT uuid || '|' || kkt_total FROM receipt_fiscal ORDER BY uuid"));
     }
 
+    // The message with one line carried by its changed figures alone, as a sale queues a line it made.
+    static QJsonObject byChangedColumns(QJsonObject message, const QString &uuid)
+    {
+        QJsonArray lines;
+        for (const QJsonValue &value : message.value(QStringLiteral("receipt_item")).toArray()) {
+            QJsonObject line = value.toObject();
+            if (line.value(QStringLiteral("uuid")).toString() == uuid)
+                line = QJsonObject{{"uuid", uuid}, {"total", line.value(QStringLiteral("total"))},
+                                   {"updated_at", line.value(QStringLiteral("updated_at"))}};
+            lines.append(line);
+        }
+        message.insert(QStringLiteral("receipt_item"), lines);
+        return message;
+    }
+
     // The same as a back office holds it, by its rows of a table.
     static QStringList heldAt(const std::function<QList<QJsonObject>(const QString &)> &rowsOf)
     {
@@ -2361,16 +2376,7 @@ private Q_SLOTS:
         env().terminalUuid.set(QStringLiteral("aaaa"));
         hear(dishFromB, kFromB);
         payHereAs(QStringLiteral("aaaa"), QDateTime::currentSecsSinceEpoch());
-        QJsonObject paid = message(&m_sentA);
-        QJsonArray lines;
-        for (const QJsonValue &value : paid.value(QStringLiteral("receipt_item")).toArray()) {
-            QJsonObject line = value.toObject();
-            if (line.value(QStringLiteral("uuid")).toString() == kFirstLine)
-                line = QJsonObject{{"uuid", kFirstLine}, {"total", line.value(QStringLiteral("total"))},
-                                   {"updated_at", line.value(QStringLiteral("updated_at"))}};
-            lines.append(line);
-        }
-        paid.insert(QStringLiteral("receipt_item"), lines);
+        const QJsonObject paid = byChangedColumns(message(&m_sentA), kFirstLine);
         const QStringList paidOnA = heldHere();
         useB();
         env().terminalUuid.set(QStringLiteral("bbbb"));
@@ -2399,21 +2405,11 @@ private Q_SLOTS:
         QVERIFY(exec(QStringLiteral("UPDATE receipt_item SET receipt_uuid = ? WHERE uuid = ?"), {kReceipt, dish}));
         payHereAs(QStringLiteral("aaaa"), QDateTime::currentSecsSinceEpoch());
         const QJsonObject paid = message(&m_sentA);
-        QJsonObject byChanges = paid;
-        QJsonArray lines;
-        for (const QJsonValue &value : paid.value(QStringLiteral("receipt_item")).toArray()) {
-            QJsonObject line = value.toObject();
-            if (line.value(QStringLiteral("uuid")).toString() == dish)
-                line = QJsonObject{{"uuid", dish}, {"total", line.value(QStringLiteral("total"))},
-                                   {"updated_at", line.value(QStringLiteral("updated_at"))}};
-            lines.append(line);
-        }
-        byChanges.insert(QStringLiteral("receipt_item"), lines);
         const QStringList paidOnA = heldHere();
 
         useB();
         env().terminalUuid.set(QStringLiteral("bbbb"));
-        hear(byChanges, kFromA);
+        hear(byChangedColumns(paid, dish), kFromA);
         deliver(QStringLiteral("back office"), paid);
         QCOMPARE(heldHere(), paidOnA);
     }
