@@ -241,6 +241,19 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
             + rows(QStringLiteral("SELECT uuid || '|' || kkt_total FROM receipt_fiscal ORDER BY uuid"));
     }
 
+    // The cashier of the terminal whose file is in use comments the line, stamped a little ahead:
+    // a later word on it than any other terminal's of these seconds.
+    void commentLater(const QString &line, const QString &comment)
+    {
+        const qint64 later = QDateTime::currentSecsSinceEpoch() + 5;
+        QVERIFY(exec(QStringLiteral("UPDATE receipt_item SET comment = ?, updated_at = ? WHERE uuid = ?"), {comment, later, line}));
+        ReceiptItem change;
+        change.uuid = line;
+        change.set_comment(comment);
+        change.set_updated_at(later);
+        QVERIFY(TestSupport::waitFor(env().syncModel.insertV2(QList<ReceiptItem>{change})));
+    }
+
     // The message with one line carried by its changed figures alone, as a sale queues a line it made.
     static QJsonObject byChangedColumns(QJsonObject message, const QString &uuid)
     {
@@ -798,14 +811,7 @@ private Q_SLOTS:
         const QJsonObject fromB = message(&m_sentB);
         if (changedSince) {
             terminalOf(m_pathA);
-            const qint64 later = QDateTime::currentSecsSinceEpoch() + 5;
-            QVERIFY(exec(QStringLiteral("UPDATE receipt_item SET comment = 'без сахара', updated_at = ? WHERE uuid = ?"),
-                         {later, coffees}));
-            ReceiptItem change;
-            change.uuid = coffees;
-            change.set_comment(QStringLiteral("без сахара"));
-            change.set_updated_at(later);
-            QVERIFY(TestSupport::waitFor(env().syncModel.insertV2(QList<ReceiptItem>{change})));
+            commentLater(coffees, QStringLiteral("без сахара"));
         }
         QVERIFY(heardOnTheBroker(m_pathA, fromB, kFromB, [&] {
             return scalar(QStringLiteral("SELECT receipt_uuid FROM receipt_item WHERE uuid = ?"), {coffees}).toString()
@@ -2276,17 +2282,22 @@ private Q_SLOTS:
     // back office and moved it to an order of its own. A hears the payment, then that move in a
     // message of its own, also on the point's broker: it takes the payer's move out of the
     // fiscalised receipt, and both hold the receipt as B paid it, with the dish in the one late
-    // order, which A removes nothing of.
+    // order, which A removes nothing of. Where A changed the dish since, B's move is older and kept
+    // out there: the late order, holding nothing on A, stays all the same, and no removal of it
+    // leaves A.
     void aPayersLateLineLeavesTheFiscalisedReceiptOnThePeer_data()
     {
         QTest::addColumn<bool>("onTheBroker");
-        QTest::newRow("heard in messages of its own") << false;
-        QTest::newRow("on the point's broker") << true;
+        QTest::addColumn<bool>("changedOnA");
+        QTest::newRow("heard in messages of its own") << false << false;
+        QTest::newRow("on the point's broker") << true << false;
+        QTest::newRow("on the point's broker, the dish changed on A since") << true << true;
     }
 
     void aPayersLateLineLeavesTheFiscalisedReceiptOnThePeer()
     {
         QFETCH(bool, onTheBroker);
+        QFETCH(bool, changedOnA);
         std::unique_ptr<OnTheBroker> point;
         if (onTheBroker) {
             if (!TestSupport::MosquittoBroker::available())
@@ -2323,6 +2334,9 @@ private Q_SLOTS:
         const QString dish = scalar(QStringLiteral("SELECT uuid FROM receipt_item WHERE uuid <> ?"), {kFirstLine}).toString();
         const QJsonObject dishFromB = message(&m_sentB);
         QVERIFY(heardOnA(dishFromB, [&] { return scalar(lineIn, {dish}).toString() == kReceipt; }));
+        if (changedOnA) {
+            commentLater(dish, QStringLiteral("без лука"));
+        }
 
         // B put back on its copy.
         m_pathB = copy;
@@ -2354,11 +2368,19 @@ private Q_SLOTS:
             core().mqttSyncDBService()->stop();
             TestSupport::settlePoolWork();
         }
+        QCOMPARE(scalar(QStringLiteral("SELECT ifnull(deleted_at, 0) FROM `order` WHERE uuid = ?"), {lateOrder}).toLongLong(), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT ifnull(deleted_at, 0) FROM receipt WHERE uuid = ?"), {late}).toLongLong(), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM sync WHERE entity_uuid IN (?, ?) "
+                                       "AND ifnull(json_extract(body, '$.deleted_at'), 0) <> 0"),
+                        {lateOrder, late})
+                     .toInt(),
+                 0);
+        if (changedOnA)
+            return;
         QCOMPARE(heldHere(), paidOnB);
         QCOMPARE(scalar(lineIn, {dish}).toString(), late);
         QCOMPARE(lateOrders(), QStringList{lateOrder});
         QCOMPARE(LateOrders::open(kShift).size(), 1);
-        QCOMPARE(scalar(QStringLiteral("SELECT ifnull(deleted_at, 0) FROM `order` WHERE uuid = ?"), {lateOrder}).toLongLong(), 0);
     }
 
     // B added a dish, which A heard; A took the bill with both. A's sale queues its own dish by
