@@ -136,7 +136,9 @@ PaidClaim::Sums PaidClaim::sums(const QString &receiptUuid)
             // office answers this terminal's own row back as it holds it.
             const bool own = m_policy.repeatsOwnRows() && here != stored.cend() && here->own && here->live == row.live
                 && here->amount == row.amount;
-            if (it->contains(kReceiptUuid))
+            // So is a line stored in the receipt that the row carries by its changed columns alone:
+            // the payer's sale queues a line it made by what it changes, as it went whole when made.
+            if (it->contains(kReceiptUuid) || (table == kItem && here != stored.cend()))
                 (own ? ownRows : whole)->insert(it.key());
         }
         return std::make_pair(stored, rows);

@@ -188,10 +188,12 @@ QStringList PaidElsewhere::leave(AppEnv *env, const ReceivedRowCheck &check, QSt
         QSet<QString> leaving;
         for (const ReceiptItem &item : std::as_const(late))
             leaving.insert(item.uuid);
-        // The payer's version goes again, newer than this terminal's late one.
+        // The payer's version goes again, newer than this terminal's late one. A line heard from
+        // another terminal that the payer's word does not carry is not this terminal's to stamp
+        // newer: its maker, or the payer moving it out, has the word on it.
         QList<ReceiptItem> items;
         for (StoredLine &line : lines) {
-            if (leaving.contains(line.item.uuid))
+            if (leaving.contains(line.item.uuid) || (!line.writtenHere && !line.payers))
                 continue;
             line.item.set_updated_at(now);
             line.item.markAllChanged();

@@ -383,14 +383,29 @@ QString ReceivedRowCheck::discountFault(const QJsonObject &row, const QJsonObjec
     return QStringLiteral("its discount %1 exceeds its lines' %2").arg(discount, 0, 'f', 0).arg(base);
 }
 
-bool ReceivedRowCheck::linesWithinSold(const QString &receiptUuid)
+qint64 ReceivedRowCheck::soldIn(const QString &receiptUuid)
 {
     qint64 sold = -1;
     PreparedQueries::read(QStringLiteral("SELECT COALESCE((SELECT MAX(kkt_total) FROM receipt_fiscal WHERE receipt_uuid = r.uuid "
                                          "AND ifnull(type, 'sell') IN (?, ?)), r.total_amount) FROM receipt r WHERE r.uuid = ?"),
                           {ReceiptFiscal::TYPE_SELL, ReceiptFiscal::TYPE_SELL_CORRECTION, receiptUuid},
                           [&sold](QSqlQuery &query) { sold = query.next() ? query.value(0).toLongLong() : -1; });
+    return sold;
+}
+
+bool ReceivedRowCheck::linesWithinSold(const QString &receiptUuid)
+{
+    const qint64 sold = soldIn(receiptUuid);
     return sold > 0 && linesSum(receiptUuid, false) <= sold;
+}
+
+bool ReceivedRowCheck::leavesWhatWasSold(const QString &receiptUuid, const QJsonObject &line)
+{
+    const QString target = line.value(QStringLiteral("receipt_uuid")).toString();
+    if (target.isEmpty() || target == receiptUuid || receiptSettled(target) || receiptFiscalised(target))
+        return false;
+    const qint64 sold = soldIn(receiptUuid);
+    return sold > 0 && linesSum(receiptUuid, false) >= sold;
 }
 
 qint64 ReceivedRowCheck::linesSum(const QString &receiptUuid, bool withShare)
@@ -579,8 +594,14 @@ QString ReceivedRowCheck::settledFault(const QString &table, const QJsonObject &
     };
     const auto changedFigure = [&]() -> QString {
         for (const QString &column : fixedColumns().value(table)) {
-            if (row.contains(column) && !sameValue(row.value(column), stored.value(column)))
+            if (row.contains(column) && !sameValue(row.value(column), stored.value(column))) {
+                // A total brought to what the register sold changes nothing sold: the stored one
+                // fell behind (a copy put back, the payer's message kept out).
+                if (table == kReceipt && column == QLatin1String("total_amount")
+                    && row.value(column).toDouble() == double(soldIn(row.value(kUuid).toString())))
+                    continue;
                 return column;
+            }
         }
         return {};
     };
@@ -625,7 +646,10 @@ QString ReceivedRowCheck::settledFault(const QString &table, const QJsonObject &
                 return QStringLiteral("it adds a line to a fiscalised receipt");
             if (known && removes())
                 return QStringLiteral("it removes a row of a fiscalised receipt");
-            if (const QString figure = known ? changedFigure() : QString(); !figure.isEmpty())
+            // A line the payment did not cover leaves for a receipt of its own, as its payer moved it:
+            // what stays still comes to what was sold.
+            const bool leaves = known && table == kItem && leavesWhatWasSold(receipt, row);
+            if (const QString figure = known && !leaves ? changedFigure() : QString(); !figure.isEmpty())
                 return QStringLiteral("it changes %1 of a fiscalised receipt").arg(figure);
         }
         // Paid elsewhere while open here, as its payments show: its late lines leave it once written.
@@ -641,8 +665,10 @@ QString ReceivedRowCheck::settledFault(const QString &table, const QJsonObject &
         // paid on two terminals and the other payer's version, which holds the line, stands.
         if (table == kItem && known) {
             const QString target = row.value(QStringLiteral("receipt_uuid")).toString();
+            // Into one another terminal fiscalised, it completes what was sold where the lines stay
+            // within it.
             if (!target.isEmpty() && target != receipt && (receiptSettled(target) || receiptFiscalised(target))
-                && !(receiptSettled(target) && yieldsVersion(target)))
+                && !(receiptSettled(target) && yieldsVersion(target)) && (receiptSettled(target) || !linesWithinSold(target)))
                 return kAddsLine;
         }
         return {};

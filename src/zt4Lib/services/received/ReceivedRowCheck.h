@@ -122,6 +122,11 @@ private:
     // The receipt's lines, this message's with them, stay within what its register document sold:
     // lines heard after their receipt's record complete it, they add nothing to it.
     bool linesWithinSold(const QString &receiptUuid);
+    // What the receipt's register document sold, else its total; -1 for a receipt not stored.
+    qint64 soldIn(const QString &receiptUuid);
+    // The line leaves the fiscalised receipt for one neither paid nor fiscalised here, and the
+    // receipt's lines left, this message's laid over the stored ones, still come to what was sold.
+    bool leavesWhatWasSold(const QString &receiptUuid, const QJsonObject &line);
 
     SenderPolicy m_policy;
     StoredRows &m_stored;

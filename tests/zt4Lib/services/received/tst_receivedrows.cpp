@@ -24,6 +24,7 @@
 #include "support/SyncDbBackOffice.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -238,6 +239,34 @@ class TestReceivedRows : public QObject, public ItemFlowTestCase
             + rows(QStringLiteral("SELECT uuid || '|' || amount FROM receipt_payment WHERE ifnull(deleted_at, 0) = 0 "
                                   "ORDER BY uuid"))
             + rows(QStringLiteral("SELECT uuid || '|' || kkt_total FROM receipt_fiscal ORDER BY uuid"));
+    }
+
+    // The cashier of the terminal whose file is in use comments the line, stamped a little ahead:
+    // a later word on it than any other terminal's of these seconds.
+    void commentLater(const QString &line, const QString &comment)
+    {
+        const qint64 later = QDateTime::currentSecsSinceEpoch() + 5;
+        QVERIFY(exec(QStringLiteral("UPDATE receipt_item SET comment = ?, updated_at = ? WHERE uuid = ?"), {comment, later, line}));
+        ReceiptItem change;
+        change.uuid = line;
+        change.set_comment(comment);
+        change.set_updated_at(later);
+        QVERIFY(TestSupport::waitFor(env().syncModel.insertV2(QList<ReceiptItem>{change})));
+    }
+
+    // The message with one line carried by its changed figures alone, as a sale queues a line it made.
+    static QJsonObject byChangedColumns(QJsonObject message, const QString &uuid)
+    {
+        QJsonArray lines;
+        for (const QJsonValue &value : message.value(QStringLiteral("receipt_item")).toArray()) {
+            QJsonObject line = value.toObject();
+            if (line.value(QStringLiteral("uuid")).toString() == uuid)
+                line = QJsonObject{{"uuid", uuid}, {"total", line.value(QStringLiteral("total"))},
+                                   {"updated_at", line.value(QStringLiteral("updated_at"))}};
+            lines.append(line);
+        }
+        message.insert(QStringLiteral("receipt_item"), lines);
+        return message;
     }
 
     // The same as a back office holds it, by its rows of a table.
@@ -782,14 +811,7 @@ private Q_SLOTS:
         const QJsonObject fromB = message(&m_sentB);
         if (changedSince) {
             terminalOf(m_pathA);
-            const qint64 later = QDateTime::currentSecsSinceEpoch() + 5;
-            QVERIFY(exec(QStringLiteral("UPDATE receipt_item SET comment = 'без сахара', updated_at = ? WHERE uuid = ?"),
-                         {later, coffees}));
-            ReceiptItem change;
-            change.uuid = coffees;
-            change.set_comment(QStringLiteral("без сахара"));
-            change.set_updated_at(later);
-            QVERIFY(TestSupport::waitFor(env().syncModel.insertV2(QList<ReceiptItem>{change})));
+            commentLater(coffees, QStringLiteral("без сахара"));
         }
         QVERIFY(heardOnTheBroker(m_pathA, fromB, kFromB, [&] {
             return scalar(QStringLiteral("SELECT receipt_uuid FROM receipt_item WHERE uuid = ?"), {coffees}).toString()
@@ -2253,6 +2275,165 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT receipt_uuid FROM receipt_item WHERE uuid = ?"), {early}).toString(),
                  LateOrders::receiptFor(kReceipt));
         QCOMPARE(lateOrders(), QStringList{LateOrders::orderFor(LateOrders::receiptFor(kReceipt))});
+    }
+
+    // B added a dish of the first one's price and was then put back on a copy from before it; A
+    // had heard the dish. B took the bill it knew and fiscalised it, had the dish back from the
+    // back office and moved it to an order of its own. A hears the payment, then that move in a
+    // message of its own, also on the point's broker: it takes the payer's move out of the
+    // fiscalised receipt, and both hold the receipt as B paid it, with the dish in the one late
+    // order, which A removes nothing of. Where A changed the dish since, B's move is older and kept
+    // out there: the late order, holding nothing on A, stays all the same, and no removal of it
+    // leaves A.
+    void aPayersLateLineLeavesTheFiscalisedReceiptOnThePeer_data()
+    {
+        QTest::addColumn<bool>("onTheBroker");
+        QTest::addColumn<bool>("changedOnA");
+        QTest::newRow("heard in messages of its own") << false << false;
+        QTest::newRow("on the point's broker") << true << false;
+        QTest::newRow("on the point's broker, the dish changed on A since") << true << true;
+    }
+
+    void aPayersLateLineLeavesTheFiscalisedReceiptOnThePeer()
+    {
+        QFETCH(bool, onTheBroker);
+        QFETCH(bool, changedOnA);
+        std::unique_ptr<OnTheBroker> point;
+        if (onTheBroker) {
+            if (!TestSupport::MosquittoBroker::available())
+                QSKIP("mosquitto is not installed");
+            point = std::make_unique<OnTheBroker>();
+            useA();
+            env().terminalUuid.set(QStringLiteral("aaaa"));
+            joinBroker(*point);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        // A hears B's message, sealed by B on the broker where it is on one, until `done`.
+        const auto heardOnA = [&](const QJsonObject &content, const std::function<bool()> &done) {
+            useA();
+            env().terminalUuid.set(QStringLiteral("aaaa"));
+            if (!point) {
+                hear(content, kFromB);
+                return done();
+            }
+            const QJsonObject said{{"from", kFromB}, {"content", content}};
+            const bool heard = PointBroker::publishUntil(point->peer, point->signers.value(kFromB)->seal(said), done);
+            TestSupport::settlePoolWork();
+            return heard;
+        };
+        const QString lineIn = QStringLiteral("SELECT receipt_uuid FROM receipt_item WHERE uuid = ?");
+        useB();
+        env().terminalUuid.set(QStringLiteral("bbbb"));
+        const QString copy = m_pathB + QStringLiteral(".copy");
+        QFile::remove(copy);
+        QVERIFY(exec(QStringLiteral("VACUUM INTO ?"), {copy}));
+        const qlonglong sentAtCopy = m_sentB;
+        QCOMPARE(answerTexts(dispatch(QStringLiteral("create_receipt_item"), {{"id", int(Dish)}, {"qty", 1}})).value(0),
+                 QStringLiteral("false"));
+        const QString dish = scalar(QStringLiteral("SELECT uuid FROM receipt_item WHERE uuid <> ?"), {kFirstLine}).toString();
+        const QJsonObject dishFromB = message(&m_sentB);
+        QVERIFY(heardOnA(dishFromB, [&] { return scalar(lineIn, {dish}).toString() == kReceipt; }));
+        if (changedOnA) {
+            commentLater(dish, QStringLiteral("без лука"));
+        }
+
+        // B put back on its copy.
+        m_pathB = copy;
+        m_sentB = sentAtCopy;
+        useB();
+        env().terminalUuid.set(QStringLiteral("bbbb"));
+        payHereAs(QStringLiteral("bbbb"), QDateTime::currentSecsSinceEpoch());
+        const QJsonObject payment = message(&m_sentB);
+        QJsonObject dishRow;
+        for (const QJsonValue &row : dishFromB.value(QStringLiteral("receipt_item")).toArray()) {
+            if (row[QStringLiteral("uuid")].toString() == dish)
+                dishRow = row.toObject();
+        }
+        QVERIFY(!dishRow.isEmpty());
+        deliver(QStringLiteral("back office"), {{QStringLiteral("receipt_item"), QJsonArray{dishRow}}});
+        const QString late = LateOrders::receiptFor(kReceipt);
+        QCOMPARE(scalar(lineIn, {dish}).toString(), late);
+        const QJsonObject split = message(&m_sentB);
+        const QStringList paidOnB = heldHere();
+
+        const QString lateOrder = LateOrders::orderFor(late);
+        QVERIFY(heardOnA(payment, [&] {
+            return scalar(QStringLiteral("SELECT ifnull(is_paid, 0) FROM receipt WHERE uuid = ?"), {kReceipt}).toInt() == 1;
+        }));
+        QVERIFY(heardOnA(split, [&] {
+            return scalar(QStringLiteral("SELECT COUNT(*) FROM `order` WHERE uuid = ?"), {lateOrder}).toInt() == 1;
+        }));
+        if (point) {
+            core().mqttSyncDBService()->stop();
+            TestSupport::settlePoolWork();
+        }
+        QCOMPARE(scalar(QStringLiteral("SELECT ifnull(deleted_at, 0) FROM `order` WHERE uuid = ?"), {lateOrder}).toLongLong(), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT ifnull(deleted_at, 0) FROM receipt WHERE uuid = ?"), {late}).toLongLong(), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM sync WHERE entity_uuid IN (?, ?) "
+                                       "AND ifnull(json_extract(body, '$.deleted_at'), 0) <> 0"),
+                        {lateOrder, late})
+                     .toInt(),
+                 0);
+        if (changedOnA)
+            return;
+        QCOMPARE(heldHere(), paidOnB);
+        QCOMPARE(scalar(lineIn, {dish}).toString(), late);
+        QCOMPARE(lateOrders(), QStringList{lateOrder});
+        QCOMPARE(LateOrders::open(kShift).size(), 1);
+    }
+
+    // B added a dish, which A heard; A took the bill with both. A's sale queues its own dish by
+    // the columns it changes (it went whole when made) and B's whole, as a line heard: B takes
+    // the payment of both, its own dish within it, as A paid it.
+    void thePayersOwnLinesCarriedByTheirChangesArePaid()
+    {
+        useB();
+        env().terminalUuid.set(QStringLiteral("bbbb"));
+        QCOMPARE(answerTexts(dispatch(QStringLiteral("create_receipt_item"), {{"id", int(SideDish)}, {"qty", 1}})).value(0),
+                 QStringLiteral("false"));
+        const QString dish = scalar(QStringLiteral("SELECT uuid FROM receipt_item WHERE uuid <> ?"), {kFirstLine}).toString();
+        const QJsonObject dishFromB = message(&m_sentB);
+        useA();
+        env().terminalUuid.set(QStringLiteral("aaaa"));
+        hear(dishFromB, kFromB);
+        payHereAs(QStringLiteral("aaaa"), QDateTime::currentSecsSinceEpoch());
+        const QJsonObject paid = byChangedColumns(message(&m_sentA), kFirstLine);
+        const QStringList paidOnA = heldHere();
+        useB();
+        env().terminalUuid.set(QStringLiteral("bbbb"));
+        hear(paid, kFromA);
+        QCOMPARE(heldHere(), paidOnA);
+        QCOMPARE(scalar(QStringLiteral("SELECT receipt_uuid FROM receipt_item WHERE uuid = ?"), {dish}).toString(), kReceipt);
+        QCOMPARE(lateOrders(), QStringList{});
+    }
+
+    // A moved a dish into the bill from another receipt of the order and took the bill with both,
+    // fiscalised; B, put back on a copy, still holds the dish where it was. A's message carries the
+    // dish by its changed columns: B keeps that settling out, its lines here not coming to it. The
+    // back office then answers the bill whole as A paid it: B takes it, the dish within, as the
+    // register sold it.
+    void aBillFiscalisedElsewhereIsCompletedFromTheBackOffice()
+    {
+        const QString other = TestSupport::fixtureUuid('r', 3);
+        const QString dish = TestSupport::fixtureUuid('l', 3);
+        for (const QString &path : {m_pathA, m_pathB}) {
+            use(path);
+            QVERIFY(addReceipt(other));
+            QVERIFY(addLine(dish, other, SideDish, 10000, 1));
+        }
+        useA();
+        env().terminalUuid.set(QStringLiteral("aaaa"));
+        QVERIFY(exec(QStringLiteral("UPDATE receipt_item SET receipt_uuid = ? WHERE uuid = ?"), {kReceipt, dish}));
+        payHereAs(QStringLiteral("aaaa"), QDateTime::currentSecsSinceEpoch());
+        const QJsonObject paid = message(&m_sentA);
+        const QStringList paidOnA = heldHere();
+
+        useB();
+        env().terminalUuid.set(QStringLiteral("bbbb"));
+        hear(byChangedColumns(paid, dish), kFromA);
+        deliver(QStringLiteral("back office"), paid);
+        QCOMPARE(heldHere(), paidOnA);
     }
 
     // A made the bill of two dishes; B took it as A had sent it and
