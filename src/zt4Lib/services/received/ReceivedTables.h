@@ -32,9 +32,11 @@ class MathCoreService;
 //
 // One object per answer or message, on the pool thread that writes it:
 // store() writes it whole, in one transaction, by the one writer of received
-// rows (ReceivedRowWriter). A kill or a failure at any point leaves none of
-// it; the caller asks it again (the exchange's window stays, the broker road
-// asks a catch-up). The steps store() takes, in this order: begin() and end()
+// rows (ReceivedRowWriter). A kill at any point, or a failure that ends the
+// transaction, leaves none of it; the caller asks it again (the exchange's
+// window stays, the broker road asks a catch-up). A row its table cannot take
+// keeps only itself out, and a failed finish() step is logged: the rest is
+// committed. What follows the commit is the road's ReceivedFollowUp. The steps store() takes, in this order: begin() and end()
 // around each table's write, admit() for each of its rows, finish() once
 // after the last table.
 class ReceivedTables
