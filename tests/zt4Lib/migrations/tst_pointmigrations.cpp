@@ -330,7 +330,8 @@ private Q_SLOTS:
                                   "SyncLookupIndexMigration", "OrderNumberFactMigration", "PaidTwiceNoticeMigration",
                                   "PaidTwiceDueMigration", "FiscalTaskLinesMigration", "OrderNumberSharedMigration",
                                   "SharedDocumentNoticeMigration", "OrderPrintedNumberMigration",
-                                  "BrokerMarkMigration", "OrderNumberGaveWayMigration", "RelayedMessageMigration", "HeardRowMigration"};
+                                  "BrokerMarkMigration", "OrderNumberGaveWayMigration", "RelayedMessageMigration", "HeardRowMigration",
+                                  "RelayedTakenMigration"};
         for (int position = 1; position <= tags.size(); ++position)
             QTest::addRow("%d", position) << position << tags.at(position - 1);
     }

@@ -81,6 +81,7 @@ const QStringList kAllNames = {
     QStringLiteral("OrderNumberGaveWayMigration"),
     QStringLiteral("RelayedMessageMigration"),
     QStringLiteral("HeardRowMigration"),
+    QStringLiteral("RelayedTakenMigration"),
 };
 // Every step of the point database, by position.
 const int kSteps = int(kAllNames.size());
