@@ -52,6 +52,7 @@ QJsonObject Document::toJson() const
 {
     return {{QStringLiteral("kind"), kind},         {QStringLiteral("device"), device},
             {QStringLiteral("legal_entity_id"), legalEntityId}, {QStringLiteral("number"), number},
+            {QStringLiteral("through"), through},
             {QStringLiteral("time"), time},         {QStringLiteral("sum"), sum},
             {QStringLiteral("operation"), operation}, {QStringLiteral("found_at"), foundAt}};
 }
@@ -63,6 +64,7 @@ Document Document::fromJson(const QJsonObject &json)
     document.device = json.value(QStringLiteral("device")).toString();
     document.legalEntityId = json.value(QStringLiteral("legal_entity_id")).toInt();
     document.number = json.value(QStringLiteral("number")).toString();
+    document.through = json.value(QStringLiteral("through")).toString();
     document.time = json.value(QStringLiteral("time")).toInteger();
     document.sum = json.value(QStringLiteral("sum")).toInteger();
     document.operation = json.value(QStringLiteral("operation")).toString();
@@ -72,8 +74,10 @@ Document Document::fromJson(const QJsonObject &json)
 
 bool accounted(const Document &document)
 {
-    if (document.kind == kKkt)
-        return countOf(kFiscalRecordOf, {document.number.toInt(), document.legalEntityId}) > 0;
+    if (document.kind == kKkt) {
+        const QString &last = document.through.isEmpty() ? document.number : document.through;
+        return countOf(kFiscalRecordOf, {last.toInt(), document.legalEntityId}) > 0;
+    }
     return countOf(kPaymentOf, {document.number, document.number, document.number}) > 0;
 }
 
@@ -107,6 +111,13 @@ QString lineOf(const Document &document)
     const QString when = document.time > 0
         ? QDateTime::fromSecsSinceEpoch(document.time).toString(QStringLiteral("dd.MM.yyyy hh:mm"))
         : QString();
+    if (document.kind == kKkt && !document.through.isEmpty()) {
+        const int count = document.through.toInt() - document.number.toInt() + 1;
+        return QObject::tr("Касса «%1»: и ещё документов: %2, №%3–№%4, сверьте их с лентой кассы")
+            .arg(document.device)
+            .arg(count)
+            .arg(document.number, document.through);
+    }
     if (document.kind == kKkt) {
         const QString line = QObject::tr("Касса «%1»: документ №%2").arg(document.device, document.number);
         const QString sum = QObject::tr(" на %1 ₽").arg(money.formatMoney(document.sum));
