@@ -541,6 +541,33 @@ private Q_SLOTS:
     // card terminal, whose documents run ahead of the copy. Started on the copy, the terminal asks
     // them, is restored, pays nothing, and names each document no record accounts for, with its
     // number, time and sum, from then on at every start until a record of it arrives.
+    // A register that cannot be asked as the terminal starts is judged by nothing: no mark is kept of
+    // it, no row of the register is written; asked again on its first contact, it is marked.
+    void aRegisterNotAskedWritesNothing()
+    {
+        seedHome();
+        m_hallRegister.script(QStringLiteral("LongDeviceStatus"),
+                              {KassatkaStandin::Script::RegisterError, 57, QStringLiteral("Внутренняя ошибка устройства"), {}});
+        const auto unscripted = qScopeGuard([this] { m_hallRegister.clearScripts(); });
+        open(m_office->port());
+        const QString registers = QStringLiteral("SELECT uuid, data, updated_at FROM kkt ORDER BY uuid");
+        const QString marks = QStringLiteral("SELECT key FROM config WHERE key LIKE 'kkt_mark:%' ORDER BY key");
+        const QString queued = QStringLiteral("SELECT COUNT(*) FROM sync WHERE name = 'kkt'");
+        const QStringList before = rows(registers);
+        const int queuedBefore = scalar(queued).toInt();
+        QVERIFY(TestSupport::waitFor(m_core->deviceWitness()->look(), 30000));
+        Kkt::IDevice *hall = m_core->kktService()->kktByLegalEntity(kLegalEntity);
+        QVERIFY(hall);
+        QCOMPARE(rows(marks), QStringList{QStringLiteral("kkt_mark:") + m_core->kktService()->kktByLegalEntity(kLegalEntityB)->uuid});
+        QCOMPARE(rows(registers), before);
+        QCOMPARE(scalar(queued).toInt(), queuedBefore);
+
+        m_hallRegister.clearScripts();
+        m_core->deviceWitness()->contacted(hall);
+        QTRY_COMPARE_WITH_TIMEOUT(rows(marks).size(), 2, 30000);
+        QVERIFY(rows(marks).contains(QStringLiteral("kkt_mark:") + hall->uuid));
+    }
+
     void devicesAheadOfTheCopy_data()
     {
         QTest::addColumn<bool>("simulated");
