@@ -132,7 +132,10 @@ Named judgeRegister(const RegisterAsked &asked, const RegisterReading &reading,
                 found << *kept;
         }
         const int past = reading.last.documentNumber - (reading.first + reading.read - 1);
-        if (past > 0) {
+        // On a shared register the last of them may be another terminal's whose record is on its way.
+        const bool mayBeOthers = asked.shared
+            && FiscalKktService::recordMayBeOnItsWay(reading.last, QDateTime::currentSecsSinceEpoch(), exchangeMs);
+        if (past > 0 && !mayBeOthers) {
             UnaccountedDocuments::Document rest;
             rest.kind = UnaccountedDocuments::kKkt;
             rest.device = asked.name;
