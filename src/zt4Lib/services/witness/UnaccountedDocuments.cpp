@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMutex>
 #include <QObject>
 #include <QSqlQuery>
 
@@ -15,6 +16,10 @@ namespace UnaccountedDocuments {
 namespace {
 
 const QString kUnaccountedKey = QStringLiteral("unaccounted_documents");
+
+// The devices are judged on several pool threads at once: the list is read and written back whole,
+// one thread at a time, or a document kept by one would be lost to another's write.
+QMutex storeMutex;
 
 const QString kFiscalRecordOf = QStringLiteral(
     "SELECT COUNT(*) FROM receipt_fiscal f LEFT JOIN receipt r ON r.uuid = f.receipt_uuid "
@@ -83,6 +88,7 @@ bool accounted(const Document &document)
 
 void keep(const Document &document)
 {
+    const QMutexLocker lock(&storeMutex);
     QList<Document> documents = stored();
     for (const Document &kept : std::as_const(documents)) {
         if (kept.key() == document.key())
@@ -94,6 +100,7 @@ void keep(const Document &document)
 
 QList<Document> pending()
 {
+    const QMutexLocker lock(&storeMutex);
     const QList<Document> documents = stored();
     QList<Document> left;
     for (const Document &document : documents) {
