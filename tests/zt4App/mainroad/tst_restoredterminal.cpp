@@ -571,14 +571,21 @@ private Q_SLOTS:
     void devicesAheadOfTheCopy_data()
     {
         QTest::addColumn<bool>("simulated");
-        QTest::newRow("Kassatka registers") << false;
-        QTest::newRow("simulated ATOL registers") << true;
+        QTest::addColumn<bool>("readsBack");
+        QTest::newRow("Kassatka registers") << false << true;
+        QTest::newRow("Kassatka registers that read no document back") << false << false;
+        QTest::newRow("simulated ATOL registers") << true << true;
     }
     void devicesAheadOfTheCopy()
     {
         QFETCH(bool, simulated);
+        QFETCH(bool, readsBack);
         m_simulated = simulated;
-        const auto back = qScopeGuard([this] { m_simulated = false; });
+        const auto back = qScopeGuard([this] {
+            m_simulated = false;
+            m_hallRegister.clearScripts();
+            m_barRegister.clearScripts();
+        });
         seedHome();
         open(m_office->port());
         // Both registers asked as the terminal starts: the copy knows where they stood; then receipt A
@@ -618,11 +625,25 @@ private Q_SLOTS:
         const int made = documents();
         QList<LedgerAcquiringService::Entry> charged = LedgerAcquiringService::read(ledger());
         QCOMPARE(charged.size(), 3);
+        const MoneyFormatter money;
         // Every register document made after the copy, each by number, time and sum; past the read,
-        // counted in one line.
+        // counted in one line. A register that reads none back names its last one, with no time.
         QStringList aheadLines;
         QStringList unnamed;
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; !readsBack && i < 2; ++i) {
+            KassatkaStandin &kkt = i == 0 ? m_hallRegister : m_barRegister;
+            kkt.script(QStringLiteral("FNFindDocument"),
+                       {KassatkaStandin::Script::RegisterError, 55, QStringLiteral("Неизвестная команда"), {}});
+            const QStringList lines = documentLines(i, copied[i]);
+            if (!lines.isEmpty()) {
+                aheadLines << QStringLiteral("Касса «%1»: документ №%2 на %3 ₽, время касса не сообщает")
+                                  .arg(registerName(i))
+                                  .arg(kkt.fiscalDocNumber)
+                                  .arg(money.formatMoney(kkt.lastDocSum));
+            }
+            unnamed << lines.mid(0, lines.size() - 1);
+        }
+        for (int i = 0; readsBack && i < 2; ++i) {
             const int readTo = copied[i] + DeviceWitness::kDocumentsRead;
             aheadLines << documentLines(i, copied[i], readTo);
             unnamed << documentLines(i, readTo);
@@ -635,10 +656,9 @@ private Q_SLOTS:
             }
         }
         // The rest's sale and A's return at least, and the far register's line.
-        QVERIFY2(aheadLines.size() >= (simulated ? 2 : 2 + 1), qPrintable(aheadLines.join(u'\n')));
+        QVERIFY2(aheadLines.size() >= (!readsBack ? 2 : simulated ? 2 : 2 + 1), qPrintable(aheadLines.join(u'\n')));
         QCOMPARE(unnamed.isEmpty(), !farAhead);
         // Both card operations after the copy, each with its time: the rest's charge and A's refund.
-        const MoneyFormatter money;
         const auto cardLine = [&money](const QString &what, const QString &operation, const LedgerAcquiringService::Entry &entry) {
             return QStringLiteral("%1, операция %2 от %3 на %4 ₽")
                 .arg(what, operation, QDateTime::fromSecsSinceEpoch(entry.time).toString(QStringLiteral("dd.MM.yyyy hh:mm")),
