@@ -255,29 +255,28 @@ QFuture<void> DeviceWitness::look()
                     });
                 }));
             });
-        asked << judged
-                     .then(PoolWork::lastingContext(),
-                           [guard, uuid = target.uuid](const Named &documents) {
-                               if (!guard)
-                                   return;
-                               guard->m_asking.remove(uuid);
-                               guard->m_unreached.remove(uuid);
-                               guard->m_answered.insert(uuid);
-                               for (const UnaccountedDocuments::Document &document : documents) {
-                                   guard->ahead(QStringLiteral("register %1 with its document %2")
-                                                    .arg(document.device, document.number));
-                               }
-                           })
-                     .onFailed(PoolWork::lastingContext(), [guard, uuid = target.uuid, name = target.name](const AppException &e) {
-                         // Asked again on its next contact.
-                         if (guard) {
-                             guard->m_asking.remove(uuid);
-                             guard->m_unreached.insert(uuid);
-                         }
-                         ZT_LOG(QStringLiteral("register %1 not asked for its last document: %2 %3")
-                                    .arg(name, e.message(), e.description()),
-                                "look", Logger::Warning);
-                     });
+        // One step on the GUI thread, the failure caught in it: a look still running as the application
+        // ends leaves no second step whose context is already gone.
+        asked << judged.then(PoolWork::lastingContext(), [guard, uuid = target.uuid, name = target.name](QFuture<Named> answered) {
+            try {
+                const Named documents = answered.result();
+                if (!guard)
+                    return;
+                guard->m_asking.remove(uuid);
+                guard->m_unreached.remove(uuid);
+                guard->m_answered.insert(uuid);
+                for (const UnaccountedDocuments::Document &document : documents)
+                    guard->ahead(QStringLiteral("register %1 with its document %2").arg(document.device, document.number));
+            } catch (const AppException &e) {
+                // Asked again on its next contact.
+                if (guard) {
+                    guard->m_asking.remove(uuid);
+                    guard->m_unreached.insert(uuid);
+                }
+                ZT_LOG(QStringLiteral("register %1 not asked for its last document: %2 %3").arg(name, e.message(), e.description()),
+                       "look", Logger::Warning);
+            }
+        });
     }
     if (m_acquiring && !m_cardsAnswered && !m_cardsAsking) {
         m_cardsAsking = true;
@@ -287,23 +286,25 @@ QFuture<void> DeviceWitness::look()
                                return std::make_pair(!operations.isEmpty(), judgeCards(operations));
                            })
                      .then(PoolWork::lastingContext(),
-                           [guard](const std::pair<bool, QList<UnaccountedDocuments::Document>> &judged) {
-                               if (!guard)
-                                   return;
-                               guard->m_cardsAsking = false;
-                               // No terminal answered: asked again on the next look.
-                               guard->m_cardsAnswered = judged.first;
-                               for (const UnaccountedDocuments::Document &document : judged.second) {
-                                   guard->ahead(QStringLiteral("card terminal %1 with its operation %2")
-                                                    .arg(document.device, document.number));
+                           [guard](QFuture<std::pair<bool, QList<UnaccountedDocuments::Document>>> answered) {
+                               try {
+                                   const auto judged = answered.result();
+                                   if (!guard)
+                                       return;
+                                   guard->m_cardsAsking = false;
+                                   // No terminal answered: asked again on the next look.
+                                   guard->m_cardsAnswered = judged.first;
+                                   for (const UnaccountedDocuments::Document &document : judged.second) {
+                                       guard->ahead(QStringLiteral("card terminal %1 with its operation %2")
+                                                        .arg(document.device, document.number));
+                                   }
+                               } catch (const AppException &e) {
+                                   if (guard)
+                                       guard->m_cardsAsking = false;
+                                   ZT_LOG(QStringLiteral("card terminals not asked for their last operations: %1").arg(e.message()),
+                                          "look", Logger::Warning);
                                }
-                           })
-                     .onFailed(PoolWork::lastingContext(), [guard](const AppException &e) {
-                         if (guard)
-                             guard->m_cardsAsking = false;
-                         ZT_LOG(QStringLiteral("card terminals not asked for their last operations: %1").arg(e.message()),
-                                "look", Logger::Warning);
-                     });
+                           });
     }
     if (asked.isEmpty())
         return QtFuture::makeReadyFuture();
