@@ -11,11 +11,13 @@
 //   3 the task is not valid JSON or unknown  4 the shift is already open
 //   5 the shift is not open                  6 no marking-code check runs
 //   7 a marking-code check already runs      8 the payments do not cover the total
+//   9 the fiscal storage holds no document of that number
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -78,7 +80,11 @@ struct Register
     int statusRequests = 0;
     // The fiscal data of the last receipt, as its answer gave it.
     QJsonObject lastReceipt;
+    // The fiscal storage's documents by number, as "getFnDocument" reads them back.
+    QMap<int, QJsonObject> documents;
 };
+
+
 
 // A text handed back in the caller's buffer; the answer is the size it needs, zero included.
 int copyOut(const QString &text, wchar_t *buffer, int size)
@@ -98,6 +104,15 @@ QDateTime registerClock()
     const qint64 fixed = snapshot().clockSecs;
     const QDateTime now = fixed > 0 ? QDateTime::fromSecsSinceEpoch(fixed) : QDateTime::currentDateTime();
     return now.toOffsetFromUtc(now.offsetFromUtc());
+}
+
+void keepDocument(Register &r, const QString &type, const QJsonObject &fiscal)
+{
+    QJsonObject kept = fiscal;
+    kept.insert(QStringLiteral("fiscalDocumentType"), type);
+    if (!kept.contains(QStringLiteral("fiscalDocumentDateTime")))
+        kept.insert(QStringLiteral("fiscalDocumentDateTime"), registerClock().toString(Qt::ISODate));
+    r.documents.insert(r.documentNumber, kept);
 }
 
 qint64 kopecks(const QJsonValue &money)
@@ -144,6 +159,7 @@ Outcome fiscalDocument(Register &r, qint64 totalKopecks)
                                     {QStringLiteral("shiftNumber"), r.shiftNumber},
                                     {QStringLiteral("total"), double(totalKopecks) / 100.0},
                                 };
+    keepDocument(r, QStringLiteral("receipt"), r.lastReceipt);
     return Outcome{0, QString(), QJsonObject{{QStringLiteral("fiscalParams"), r.lastReceipt}}, true};
 }
 
@@ -153,6 +169,8 @@ Outcome openShift(Register &r)
     r.shiftNumber += 1;
     r.receiptNumber = 0;
     r.documentNumber += 1;
+    keepDocument(r, QStringLiteral("openShift"), QJsonObject{{QStringLiteral("fiscalDocumentNumber"), r.documentNumber},
+                                                             {QStringLiteral("shiftNumber"), r.shiftNumber}});
     return Outcome{0, QString(),
                    QJsonObject{{QStringLiteral("fiscalParams"),
                                 QJsonObject{{QStringLiteral("fiscalDocumentNumber"), r.documentNumber},
@@ -309,6 +327,8 @@ Outcome process(Register &r, const QString &text)
             return fail(5, QStringLiteral("Смена не открыта"));
         r.shift = QStringLiteral("closed");
         r.documentNumber += 1;
+        keepDocument(r, QStringLiteral("closeShift"), QJsonObject{{QStringLiteral("fiscalDocumentNumber"), r.documentNumber},
+                                                                  {QStringLiteral("shiftNumber"), r.shiftNumber}});
         return Outcome{0, QString(),
                        QJsonObject{{QStringLiteral("fiscalParams"),
                                     QJsonObject{{QStringLiteral("fiscalDocumentNumber"), r.documentNumber},
@@ -327,6 +347,12 @@ Outcome process(Register &r, const QString &text)
             ? QJsonObject{{QStringLiteral("fiscalDocumentNumber"), 0}}
             : r.lastReceipt;
         return Outcome{0, QString(), QJsonObject{{QStringLiteral("fiscalParams"), last}}, true};
+    }
+    if (type == QLatin1String("getFnDocument")) {
+        const auto found = r.documents.constFind(task.value(QStringLiteral("fiscalDocumentNumber")).toInt());
+        if (found == r.documents.constEnd())
+            return fail(9, QStringLiteral("Документ не найден в ФН"));
+        return Outcome{0, QString(), QJsonObject{{QStringLiteral("documentTLV"), *found}}, true};
     }
     if (type == QLatin1String("cashIn") || type == QLatin1String("cashOut") || type == QLatin1String("reportX")) {
         r.documentNumber += 1;

@@ -236,16 +236,14 @@ QJsonObject KassatkaStandin::run(const QString &command, const QJsonObject &body
             return registerError(60, QStringLiteral("Смена открыта"));
         shiftOpen = true;
         ++turnNumber;
-        ++fiscalDocNumber;
-        lastDocSum = 0;
+        keepDocument(2, 0, now);
         return success({{QStringLiteral("TurnNumber"), turnNumber}});
     }
     if (command == QStringLiteral("CloseTurn")) {
         if (!shiftOpen)
             return registerError(61, QStringLiteral("Смена не открыта"));
         shiftOpen = false;
-        ++fiscalDocNumber;
-        lastDocSum = 0;
+        keepDocument(5, 0, now);
         return success({{QStringLiteral("TurnNumber"), turnNumber}});
     }
     if (command == QStringLiteral("Complex"))
@@ -256,6 +254,12 @@ QJsonObject KassatkaStandin::run(const QString &command, const QJsonObject &body
             results.append(QJsonObject{{QStringLiteral("MarkingCode"), code.toObject().value(QStringLiteral("MarkingCode"))},
                                        {QStringLiteral("Result"), 0}});
         return success({{QStringLiteral("MarkingCodes"), results}});
+    }
+    if (command == QStringLiteral("FNFindDocument")) {
+        const auto found = documents.constFind(body.value(QStringLiteral("DocumentNumber")).toInt());
+        if (found == documents.constEnd())
+            return registerError(8, QStringLiteral("Документ не найден в ФН"));
+        return success({{QStringLiteral("Document"), *found}});
     }
     if (command == QStringLiteral("LongDeviceStatus")) {
         QJsonArray fnSerial;
@@ -313,9 +317,8 @@ QJsonObject KassatkaStandin::complex(const QJsonObject &body)
     if (paid + 0.5 < total)
         return registerError(69, QStringLiteral("Сумма всех оплат меньше итога чека"));
 
-    ++fiscalDocNumber;
-    lastDocSum = qint64(total);
     const QDateTime now = QDateTime::currentDateTime().addSecs(clockOffset);
+    keepDocument(3, qint64(total), now);
     QJsonObject answer = success();
     answer.insert(QStringLiteral("Date"), QJsonObject{{QStringLiteral("Date"), shortDate(now.date())},
                                                       {QStringLiteral("Time"), clockTime(now.time())}});
@@ -324,4 +327,16 @@ QJsonObject KassatkaStandin::complex(const QJsonObject &body)
     answer.insert(QStringLiteral("GrandTotal"), total);
     answer.insert(QStringLiteral("TurnNumber"), turnNumber);
     return answer;
+}
+
+void KassatkaStandin::keepDocument(int type, qint64 sum, const QDateTime &at)
+{
+    ++fiscalDocNumber;
+    lastDocSum = sum;
+    documents.insert(fiscalDocNumber,
+                     QJsonObject{{QStringLiteral("DocumentNumber"), fiscalDocNumber},
+                                 {QStringLiteral("DocumentType"), type},
+                                 {QStringLiteral("Date"), QJsonObject{{QStringLiteral("Date"), shortDate(at.date())},
+                                                                      {QStringLiteral("Time"), clockTime(at.time())}}},
+                                 {QStringLiteral("DocumentSum"), double(sum)}});
 }

@@ -29,7 +29,7 @@ struct KassatkaRequest
 
 // A Kassatka register on 127.0.0.1 for tests and the demo: it keeps a shift,
 // a clock, document numbers (its state answer names the last document's
-// number and sum), FN and table data, answers "/fr/api/v2/<Command>"
+// number and sum; "FNFindDocument" reads any of them back by number), FN and table data, answers "/fr/api/v2/<Command>"
 // as the register does, and records every command. Per command a test can
 // script a register error, an HTTP status, silence or a body that is not JSON.
 class KassatkaStandin : public QObject
@@ -70,6 +70,8 @@ public:
     int fiscalDocNumber = 0;
     // Kopecks of the last fiscal document (0 for a shift's open and close).
     qint64 lastDocSum = 0;
+    // The fiscal storage's documents by number, as "FNFindDocument" answers them.
+    QMap<int, QJsonObject> documents;
     int operatorPassword = 1;
     int adminPassword = 30;
     QString serialNumber = QStringLiteral("0491000000012345");
@@ -95,6 +97,8 @@ private:
     QByteArray answer(const KassatkaRequest &request, int *status);
     QJsonObject run(const QString &command, const QJsonObject &body);
     QJsonObject complex(const QJsonObject &body);
+    // Numbers the next document of the fiscal storage and keeps it.
+    void keepDocument(int type, qint64 sum, const QDateTime &at);
 
     std::unique_ptr<QTcpServer> m_server;
     QHash<QTcpSocket *, QByteArray> m_buffers;

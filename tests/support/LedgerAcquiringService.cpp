@@ -2,8 +2,11 @@
 
 #include "services/acquiring/AcquiringException.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QMutexLocker>
+
+#include <algorithm>
 
 int LedgerAcquiringService::net() const
 {
@@ -41,6 +44,7 @@ QList<LedgerAcquiringService::Entry> LedgerAcquiringService::read(const QString 
         entry.systemUuid = QString::fromUtf8(fields.at(1));
         entry.amount = fields.at(2).toInt();
         entry.receiptUuid = QString::fromUtf8(fields.value(3));
+        entry.time = fields.value(4).toLongLong();
         entries.append(entry);
     }
     return entries;
@@ -56,7 +60,7 @@ QFuture<QJsonObject> LedgerAcquiringService::purchase(int paymentTypeId, int, in
     if (m_purchases == m_decline)
         return QtFuture::makeExceptionalFuture<QJsonObject>(AcquiringException(PaymentFailed));
     const QString uuid = QStringLiteral("sys-%1").arg(m_purchases);
-    book({QStringLiteral("purchase"), paymentTypeId, amount, uuid, receiptUuid});
+    book({QStringLiteral("purchase"), paymentTypeId, amount, uuid, receiptUuid, QDateTime::currentSecsSinceEpoch()});
     return QtFuture::makeReadyFuture(QJsonObject{{QStringLiteral("systemUuid"), uuid}});
 }
 
@@ -69,7 +73,7 @@ QFuture<QJsonObject> LedgerAcquiringService::refund(int paymentTypeId, int, int 
     ++m_refunds;
     if (m_refunds == m_declineRefund)
         return QtFuture::makeExceptionalFuture<QJsonObject>(AcquiringException(PaymentFailed));
-    book({QStringLiteral("refund"), paymentTypeId, amount, systemUuid, receiptUuid});
+    book({QStringLiteral("refund"), paymentTypeId, amount, systemUuid, receiptUuid, QDateTime::currentSecsSinceEpoch()});
     return QtFuture::makeReadyFuture(QJsonObject{{QStringLiteral("systemUuid"), systemUuid + QStringLiteral("-r")}});
 }
 
@@ -88,14 +92,20 @@ QFuture<QList<IAcquiringService::LastOperation>> LedgerAcquiringService::lastOpe
 {
     QMutexLocker lock(&m_mutex);
     const QList<Entry> entries = m_file.isEmpty() ? m_ledger : read(m_file);
-    if (entries.isEmpty())
-        return QtFuture::makeReadyFuture(QList<LastOperation>());
-    LastOperation last;
-    last.terminal = QStringLiteral("Ledger");
-    last.operation = entries.last().operation;
-    last.transactionId = entries.last().systemUuid;
-    last.amount = entries.last().amount;
-    return QtFuture::makeReadyFuture(QList<LastOperation>{last});
+    QList<LastOperation> told;
+    for (qsizetype i = std::max<qsizetype>(0, entries.size() - kJournalTold); i < entries.size(); ++i) {
+        LastOperation operation;
+        operation.terminal = QStringLiteral("Ledger");
+        operation.operation = entries.at(i).operation;
+        // A refund is an operation of its own, under the id its answer gave.
+        operation.transactionId = entries.at(i).operation == QLatin1String("refund")
+            ? entries.at(i).systemUuid + QStringLiteral("-r")
+            : entries.at(i).systemUuid;
+        operation.amount = entries.at(i).amount;
+        operation.time = entries.at(i).time;
+        told << operation;
+    }
+    return QtFuture::makeReadyFuture(told);
 }
 
 void LedgerAcquiringService::book(const Entry &entry)
@@ -105,11 +115,12 @@ void LedgerAcquiringService::book(const Entry &entry)
         return;
     QFile file(m_file);
     if (file.open(QIODevice::Append | QIODevice::Text)) {
-        file.write(QStringLiteral("%1 %2 %3 %4\n")
+        file.write(QStringLiteral("%1 %2 %3 %4")
                        .arg(entry.operation, entry.systemUuid)
                        .arg(entry.amount)
                        .arg(entry.receiptUuid)
-                       .toUtf8());
+                       .toUtf8()
+                   + ' ' + QByteArray::number(entry.time) + '\n');
         file.flush();
     }
 }

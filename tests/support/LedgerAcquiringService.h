@@ -21,6 +21,8 @@ public:
         int amount = 0;
         QString systemUuid;
         QString receiptUuid;
+        // Epoch seconds the terminal booked it; 0 in a ledger written without times.
+        qint64 time = 0;
     };
 
     explicit LedgerAcquiringService(QList<int> paymentTypes, QObject *parent = nullptr)
@@ -29,7 +31,7 @@ public:
     }
 
     // Also writes every booked entry to this file as it books it ("purchase
-    // <system uuid> <amount> <receipt uuid>"), so that the ledger outlives a
+    // <system uuid> <amount> <receipt uuid> <epoch seconds>"), so that the ledger outlives a
     // killed process. Operations booked there before go on being numbered.
     void setLedgerFile(const QString &path);
     // The entries of a ledger file.
@@ -52,8 +54,10 @@ public:
     // Like a terminal that keeps its last operation: the last booked entry,
     // when it is a purchase of this amount.
     QFuture<QString> lastPurchase(int paymentTypeId, int legalEntityId, int amount) override;
-    // Like a terminal that keeps its last operation: the last booked entry, named by its system uuid.
+    // Like a terminal that keeps an operations journal: its last kJournalTold entries, oldest
+    // first, each named by its system uuid, with its time.
     QFuture<QList<LastOperation>> lastOperations() override;
+    static constexpr int kJournalTold = 10;
     QList<int> getAcquringPaymentTypes() override { return m_types; }
     int count() const override { return 0; }
     IAcquiringDevice *at(int) const override { return nullptr; }

@@ -41,6 +41,7 @@
 
 #include <QAbstractItemModel>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QJSEngine>
 #include <QJSValue>
@@ -394,6 +395,23 @@ class TestMainDay : public QObject
         const qint64 total = orderTotal(currentOrder());
         return QTest::qWaitFor([&] { return menuPage->property("totalAmount").toLongLong() == total; }, kPatience)
                && tap(shown(QStringLiteral("menupage"), QStringLiteral("menupage.payment_button"))) && settledOn(QStringLiteral("paymentpage"));
+    }
+
+    // An order card unfolded and come to rest, as a person looks at it once it has opened.
+    [[nodiscard]] bool cardAtRest(QQuickItem *card) const
+    {
+        QQuickItem *arrow = card ? shown(card, QStringLiteral("order.arrow")) : nullptr;
+        qreal height = -1;
+        QElapsedTimer still;
+        return arrow && QTest::qWaitFor(
+                   [&] {
+                       if (card->height() != height || arrow->rotation() != 180) {
+                           height = card->height();
+                           still.start();
+                       }
+                       return arrow->rotation() == 180 && still.elapsed() >= 300;
+                   },
+                   kPatience);
     }
 
     // The pictures for a person to look at. The offscreen platform's software renderer draws no
@@ -1865,6 +1883,11 @@ private Q_SLOTS:
 
         // Plugged back: they meet, over the broker and the back office, until nothing waits on either.
         QSignalSpy toldHere(m_core, &AppCore::push);
+        // The window's notices stay on screen while the test looks at them.
+        QQuickItem *toasts = qobject_cast<QQuickItem *>(item(QStringLiteral("main.notify_view")));
+        QVERIFY(toasts);
+        const QVariant expiry = toasts->property("expiryInterval");
+        QVERIFY(toasts->setProperty("expiryInterval", 600000));
         QVERIFY(m_second->plugBack());
         QVERIFY2(meet(ownOrder), m_second->logTail().constData());
 
@@ -1881,6 +1904,27 @@ private Q_SLOTS:
         QVERIFY(grabInBothThemes(QStringLiteral("Main-day-paid-twice")));
         QVERIFY(tap(shown(content(paidTwice), QStringLiteral("statusdialog.accept_button"))));
         QTRY_VERIFY_WITH_TIMEOUT(!paidTwice || !paidTwice->property("visible").toBool(), kPatience);
+        // Orders opened apart under one number: the window's notice says whose order moved, or that both
+        // keep it.
+        QString numbersTold;
+        for (const QList<QVariant> &push : std::as_const(toldHere)) {
+            if (push.at(1).toString().startsWith(QStringLiteral("Заказ №")))
+                numbersTold = push.at(1).toString();
+        }
+        if (!numbersTold.isEmpty()) {
+            QQuickItem *toast = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT((toast = shown(toasts, [&numbersTold](QQuickItem *candidate) {
+                                          return candidate->objectName() == QLatin1String("notifyview.text")
+                                              && candidate->property("text").toString() == numbersTold;
+                                      })),
+                                     kPatience);
+            while (toast && toast->objectName() != QLatin1String("notifyview.card"))
+                toast = toast->parentItem();
+            QVERIFY(toast && toast->parentItem());
+            QTRY_COMPARE_WITH_TIMEOUT(toast->parentItem()->opacity(), 1.0, kPatience);
+            QVERIFY(grabInBothThemes(QStringLiteral("Main-day-numbers-told")));
+        }
+        QVERIFY(toasts->setProperty("expiryInterval", expiry));
         // The second terminal paid first: the window's cash goes back, from the header, in one tap,
         // with a return document of the window's sale, and the bill then counts one payment.
         const QString paidOfTheBill = QStringLiteral("SELECT COALESCE(SUM(CASE r.type WHEN 'return' THEN -p.amount ELSE p.amount END), 0) "
@@ -1905,6 +1949,17 @@ private Q_SLOTS:
                             .arg(bill)),
                  1);
         QTRY_COMPARE_WITH_TIMEOUT(m_second->read(paidOfTheBill).value(0).value(0).toLongLong(), bill, kPatience);
+        // On the window the bill reads paid, with its one payment, and still offers "Возврат" for what it sold.
+        QVERIFY2(settledOn(QStringLiteral("orderpage")), told().constData());
+        QQuickItem *billCard = DemoPointHarness::unfoldedOrderCard(
+            window(), qobject_cast<QQuickItem *>(item(QStringLiteral("orderpage.region"))), both, kPatience);
+        QVERIFY2(billCard, told().constData());
+        QTRY_VERIFY_WITH_TIMEOUT(shown(billCard, QStringLiteral("delegate.return_button")), kPatience);
+        QQuickItem *paidBadge = shown(billCard, QStringLiteral("order.paymentBadge"));
+        QVERIFY(paidBadge);
+        QTRY_COMPARE_WITH_TIMEOUT(paidBadge->property("text").toString(), QStringLiteral("Оплачен"), kPatience);
+        QVERIFY(cardAtRest(billCard));
+        QVERIFY(grabInBothThemes(QStringLiteral("Main-day-double-payment-returned")));
         // Given back, the bill is settled there too, though nobody acknowledged it there.
         QTRY_VERIFY2_WITH_TIMEOUT(m_second->state().value(QStringLiteral("notice")).toString().isEmpty(),
                                   qPrintable(m_second->state().value(QStringLiteral("notice")).toString()), kPatience);
@@ -1937,6 +1992,11 @@ private Q_SLOTS:
         }
         // The evening starts on the shift page.
         QVERIFY2(settledOn(QStringLiteral("orderpage")), told().constData());
+        // The orders of both terminals on the window, each under the number its guest holds.
+        QVERIFY2(cardAtRest(DemoPointHarness::unfoldedOrderCard(
+                     window(), qobject_cast<QQuickItem *>(item(QStringLiteral("orderpage.region"))), ownOrder, kPatience)),
+                 told().constData());
+        QVERIFY(grabInBothThemes(QStringLiteral("Main-day-numbers")));
         QVERIFY2(toShiftPage(), told().constData());
     }
 
@@ -2025,6 +2085,19 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(read(paymentsOfTheSale), payment);
+        // The restored bar numbers its next order past the one it sold after the copy: the window lists
+        // both, each under its own number.
+        const QString numberOf = QStringLiteral("SELECT number FROM \"order\" WHERE uuid = '%1'");
+        QVERIFY2(number(numberOf.arg(next)) > number(numberOf.arg(sold)),
+                 qPrintable(QStringLiteral("%1 after %2").arg(number(numberOf.arg(next))).arg(number(numberOf.arg(sold)))));
+        QVERIFY2(settledOn(QStringLiteral("shiftpage")), told().constData());
+        QVERIFY(tap(shown(QStringLiteral("main.header"), QStringLiteral("headerwidget.button_back"))));
+        QVERIFY2(settledOn(QStringLiteral("orderpage")), told().constData());
+        QQuickItem *nextCard = DemoPointHarness::unfoldedOrderCard(
+            window(), qobject_cast<QQuickItem *>(item(QStringLiteral("orderpage.region"))), next, kPatience);
+        QVERIFY2(cardAtRest(nextCard), told().constData());
+        QVERIFY(grabInBothThemes(QStringLiteral("Main-day-restored-numbers")));
+        QVERIFY2(toShiftPage(), told().constData());
         QVERIFY2(settledOn(QStringLiteral("shiftpage")), told().constData());
         QVERIFY(grabInBothThemes(QStringLiteral("Main-day-after-restore")));
     }
@@ -2083,6 +2156,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(!cash->property("warning").toString().isEmpty(), kPatience);
             for (const QString &name : std::as_const(theirs))
                 QVERIFY2(cash->property("warning").toString().contains(name), qPrintable(cash->property("warning").toString()));
+            QVERIFY(grabInBothThemes(QStringLiteral("Main-day-close-registers")));
         } else {
             QCOMPARE(cash->property("warning").toString(), QString());
         }

@@ -39,6 +39,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace PaymentCrashScenario;
@@ -104,31 +106,59 @@ class TestRestoredTerminal : public QObject
                    + m_barRegister.requests(QStringLiteral("Complex")).size());
     }
 
-    // What a register's last document reads in the notice: "№<number> [от <time>] на <sum> ₽", as its
-    // register keeps it (the Kassatka one tells no time).
-    QString lastDocumentLine(int index) const
+    // The documents a register's fiscal storage holds, by number: time (epoch seconds) and kopecks,
+    // as the register keeps them.
+    QMap<int, std::pair<qint64, qint64>> registerDocuments(int index) const
     {
-        const MoneyFormatter money;
+        QMap<int, std::pair<qint64, qint64>> held;
         if (!m_simulated) {
             const KassatkaStandin &kkt = index == 0 ? m_hallRegister : m_barRegister;
-            return kkt.fiscalDocNumber == 0 ? QString()
-                                            : QStringLiteral("документ №%1 на %2 ₽")
-                                                  .arg(kkt.fiscalDocNumber)
-                                                  .arg(money.formatMoney(kkt.lastDocSum));
+            for (auto it = kkt.documents.cbegin(); it != kkt.documents.cend(); ++it) {
+                const QJsonObject stamp = it->value(QStringLiteral("Date")).toObject();
+                const QJsonObject date = stamp.value(QStringLiteral("Date")).toObject();
+                const QJsonObject time = stamp.value(QStringLiteral("Time")).toObject();
+                const QDateTime at(QDate(2000 + date.value(QStringLiteral("Year")).toInt(),
+                                         date.value(QStringLiteral("Month")).toInt(), date.value(QStringLiteral("Day")).toInt()),
+                                   QTime(time.value(QStringLiteral("Hour")).toInt(), time.value(QStringLiteral("Minute")).toInt()));
+                held.insert(it.key(), {at.toSecsSinceEpoch(), qint64(it->value(QStringLiteral("DocumentSum")).toDouble())});
+            }
+            return held;
         }
         QFile journal(Mock::KktDevice::journalPath(
             QStringLiteral("kkt-demo-%1").arg(index == 0 ? kLegalEntity : kLegalEntityB)));
         if (!journal.open(QIODevice::ReadOnly))
-            return QString();
-        const QJsonObject last = QJsonDocument::fromJson(journal.readAll()).object().value(QStringLiteral("lastDocument")).toObject();
-        if (last.isEmpty())
-            return QString();
-        const QDateTime time =
-            QDateTime::fromString(last.value(QStringLiteral("fiscalDocumentDateTime")).toString(), Qt::ISODate);
-        return QStringLiteral("документ №%1 от %2 на %3 ₽")
-            .arg(last.value(QStringLiteral("fiscalDocumentNumber")).toInt())
-            .arg(time.toLocalTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")))
-            .arg(money.formatMoney(qint64(last.value(QStringLiteral("total")).toDouble() * 100.0)));
+            return held;
+        for (const QJsonValue &value : QJsonDocument::fromJson(journal.readAll()).object().value(QStringLiteral("documents")).toArray()) {
+            const QJsonObject document = value.toObject();
+            const QDateTime time =
+                QDateTime::fromString(document.value(QStringLiteral("fiscalDocumentDateTime")).toString(), Qt::ISODate);
+            held.insert(document.value(QStringLiteral("fiscalDocumentNumber")).toInt(),
+                        {time.toSecsSinceEpoch(), std::llround(document.value(QStringLiteral("total")).toDouble() * 100.0)});
+        }
+        return held;
+    }
+    int lastDocument(int index) const
+    {
+        const auto held = registerDocuments(index);
+        return held.isEmpty() ? 0 : held.lastKey();
+    }
+    // What each document of a register past `after` reads in the notice: "Касса «<name>»: документ
+    // №<number> от <time> на <sum> ₽"; a shift's report, with no sum, is none.
+    QStringList documentLines(int index, int after, int upTo = std::numeric_limits<int>::max()) const
+    {
+        const MoneyFormatter money;
+        QStringList lines;
+        const auto held = registerDocuments(index);
+        for (auto it = held.cbegin(); it != held.cend(); ++it) {
+            if (it.key() <= after || it.key() > upTo || it->second == 0)
+                continue;
+            lines << QStringLiteral("Касса «%1»: документ №%2 от %3 на %4 ₽")
+                         .arg(registerName(index))
+                         .arg(it.key())
+                         .arg(QDateTime::fromSecsSinceEpoch(it->first).toString(QStringLiteral("dd.MM.yyyy hh:mm")))
+                         .arg(money.formatMoney(it->second));
+        }
+        return lines;
     }
     QString registerName(int index) const
     {
@@ -599,17 +629,51 @@ private Q_SLOTS:
     // card terminal, whose documents run ahead of the copy. Started on the copy, the terminal asks
     // them, is restored, pays nothing, and names each document no record accounts for, with its
     // number, time and sum, from then on at every start until a record of it arrives.
+    // A register that cannot be asked as the terminal starts is judged by nothing: no mark is kept of
+    // it, no row of the register is written; asked again on its first contact, it is marked.
+    void aRegisterNotAskedWritesNothing()
+    {
+        seedHome();
+        m_hallRegister.script(QStringLiteral("LongDeviceStatus"),
+                              {KassatkaStandin::Script::RegisterError, 57, QStringLiteral("Внутренняя ошибка устройства"), {}});
+        const auto unscripted = qScopeGuard([this] { m_hallRegister.clearScripts(); });
+        open(m_office->port());
+        const QString registers = QStringLiteral("SELECT uuid, data, updated_at FROM kkt ORDER BY uuid");
+        const QString marks = QStringLiteral("SELECT key FROM config WHERE key LIKE 'kkt_mark:%' ORDER BY key");
+        const QString queued = QStringLiteral("SELECT COUNT(*) FROM sync WHERE name = 'kkt'");
+        const QStringList before = rows(registers);
+        const int queuedBefore = scalar(queued).toInt();
+        QVERIFY(TestSupport::waitFor(m_core->deviceWitness()->look(), 30000));
+        Kkt::IDevice *hall = m_core->kktService()->kktByLegalEntity(kLegalEntity);
+        QVERIFY(hall);
+        QCOMPARE(rows(marks), QStringList{QStringLiteral("kkt_mark:") + m_core->kktService()->kktByLegalEntity(kLegalEntityB)->uuid});
+        QCOMPARE(rows(registers), before);
+        QCOMPARE(scalar(queued).toInt(), queuedBefore);
+
+        m_hallRegister.clearScripts();
+        m_core->deviceWitness()->contacted(hall);
+        QTRY_COMPARE_WITH_TIMEOUT(rows(marks).size(), 2, 30000);
+        QVERIFY(rows(marks).contains(QStringLiteral("kkt_mark:") + hall->uuid));
+    }
+
     void devicesAheadOfTheCopy_data()
     {
         QTest::addColumn<bool>("simulated");
-        QTest::newRow("Kassatka registers") << false;
-        QTest::newRow("simulated ATOL registers") << true;
+        QTest::addColumn<bool>("readsBack");
+        QTest::newRow("Kassatka registers") << false << true;
+        QTest::newRow("Kassatka registers that read no document back") << false << false;
+        QTest::newRow("simulated ATOL registers") << true << true;
     }
     void devicesAheadOfTheCopy()
     {
         QFETCH(bool, simulated);
+        QFETCH(bool, readsBack);
         m_simulated = simulated;
-        const auto back = qScopeGuard([this] { m_simulated = false; });
+        const auto back = qScopeGuard([this] {
+            m_simulated = false;
+            m_hallRegister.clearScripts();
+            m_barRegister.clearScripts();
+        });
         seedHome();
         open(m_office->port());
         // Both registers asked as the terminal starts: the copy knows where they stood; then receipt A
@@ -621,33 +685,77 @@ private Q_SLOTS:
         const QString folder = dataFolder();
         close();
         QVERIFY(DataFolderCopy::take(folder, m_copy->path(), true));
-        const QStringList copied{lastDocumentLine(0), lastDocumentLine(1)};
+        const int copied[2]{lastDocument(0), lastDocument(1)};
         const QString highestOrder = QStringLiteral("SELECT MAX(number) FROM `order` WHERE shift_uuid = ?");
         int lostNumber = 0;
         {
             const TestSupport::HeldPort away;
             open(away.port());
+            // After the copy: the rest paid and receipt A returned, each half by card.
             QCOMPARE(pay(paymentOfTheRest()), QStringList{});
+            QCOMPARE(giveBack(returnOfA()), QStringList{});
             // An order opened after the copy: its number went out with it.
             QCOMPARE(dispatch(QStringLiteral("create_order")), QStringList{});
             lostNumber = scalar(highestOrder, {kShift}).toInt();
             close();
         }
         QVERIFY(lostNumber > 0);
+        // A register far ahead: documents made on the hall's register elsewhere since, more than one look reads.
+        const int farAhead = simulated ? 0 : DeviceWitness::kDocumentsRead + 5;
+        for (int i = 0; i < farAhead; ++i) {
+            ++m_hallRegister.fiscalDocNumber;
+            m_hallRegister.documents.insert(m_hallRegister.fiscalDocNumber,
+                                            QJsonObject{{QStringLiteral("DocumentNumber"), m_hallRegister.fiscalDocNumber},
+                                                        {QStringLiteral("DocumentType"), 3},
+                                                        {QStringLiteral("Date"), m_hallRegister.documents.last().value(QStringLiteral("Date"))},
+                                                        {QStringLiteral("DocumentSum"), 10000.0 + i}});
+        }
         const int made = documents();
         QList<LedgerAcquiringService::Entry> charged = LedgerAcquiringService::read(ledger());
-        QCOMPARE(charged.size(), 2);
-        const LedgerAcquiringService::Entry lost = charged.constLast();
-        // The lines each register's last document must read: those that made one after the copy.
+        QCOMPARE(charged.size(), 3);
         const MoneyFormatter money;
+        // Every register document made after the copy, each by number, time and sum; past the read,
+        // counted in one line. A register that reads none back names its last one, with no time.
         QStringList aheadLines;
-        for (int i = 0; i < 2; ++i) {
-            if (lastDocumentLine(i) != copied.at(i))
-                aheadLines << QStringLiteral("Касса «%1»: %2").arg(registerName(i), lastDocumentLine(i));
+        QStringList unnamed;
+        for (int i = 0; !readsBack && i < 2; ++i) {
+            KassatkaStandin &kkt = i == 0 ? m_hallRegister : m_barRegister;
+            kkt.script(QStringLiteral("FNFindDocument"),
+                       {KassatkaStandin::Script::RegisterError, 55, QStringLiteral("Неизвестная команда"), {}});
+            const QStringList lines = documentLines(i, copied[i]);
+            if (!lines.isEmpty()) {
+                aheadLines << QStringLiteral("Касса «%1»: документ №%2 на %3 ₽, время касса не сообщает")
+                                  .arg(registerName(i))
+                                  .arg(kkt.fiscalDocNumber)
+                                  .arg(money.formatMoney(kkt.lastDocSum));
+            }
+            unnamed << lines.mid(0, lines.size() - 1);
         }
-        QVERIFY(!aheadLines.isEmpty());
-        const QString cardLine =
-            QStringLiteral("оплата картой, операция %1 на %2 ₽").arg(lost.systemUuid, money.formatMoney(lost.amount));
+        for (int i = 0; readsBack && i < 2; ++i) {
+            const int readTo = copied[i] + DeviceWitness::kDocumentsRead;
+            aheadLines << documentLines(i, copied[i], readTo);
+            unnamed << documentLines(i, readTo);
+            if (lastDocument(i) > readTo) {
+                aheadLines << QStringLiteral("Касса «%1»: и ещё документов: %2, №%3–№%4, сверьте их с лентой кассы")
+                                  .arg(registerName(i))
+                                  .arg(lastDocument(i) - readTo)
+                                  .arg(readTo + 1)
+                                  .arg(lastDocument(i));
+            }
+        }
+        // The rest's sale and A's return at least, and the far register's line.
+        QVERIFY2(aheadLines.size() >= (!readsBack ? 2 : simulated ? 2 : 2 + 1), qPrintable(aheadLines.join(u'\n')));
+        QCOMPARE(unnamed.isEmpty(), !farAhead);
+        // Both card operations after the copy, each with its time: the rest's charge and A's refund.
+        const auto cardLine = [&money](const QString &what, const QString &operation, const LedgerAcquiringService::Entry &entry) {
+            return QStringLiteral("%1, операция %2 от %3 на %4 ₽")
+                .arg(what, operation, QDateTime::fromSecsSinceEpoch(entry.time).toString(QStringLiteral("dd.MM.yyyy hh:mm")),
+                     money.formatMoney(entry.amount));
+        };
+        const LedgerAcquiringService::Entry lost = charged.at(1);
+        const QString refundId = charged.at(2).systemUuid + QStringLiteral("-r");
+        const QStringList cardLines{cardLine(QStringLiteral("оплата картой"), lost.systemUuid, lost),
+                                    cardLine(QStringLiteral("возврат на карту"), refundId, charged.at(2))};
 
         QVERIFY(DataFolderCopy::restore(m_copy->path(), folder, true));
         // The devices alone tell: the count of money writes kept beside the settings is gone with them.
@@ -674,10 +782,13 @@ private Q_SLOTS:
             const QString text = m_core->unaccountedNotice()->text();
             return std::all_of(lines.cbegin(), lines.cend(), [&text](const QString &line) { return text.contains(line); });
         };
-        QTRY_VERIFY2_WITH_TIMEOUT(named(aheadLines + QStringList{cardLine}), qPrintable(m_core->unaccountedNotice()->text()),
+        QTRY_VERIFY2_WITH_TIMEOUT(named(aheadLines + cardLines), qPrintable(m_core->unaccountedNotice()->text()),
                                   30000);
-        // Receipt A's documents are the copy's own: not named.
-        QVERIFY(!m_core->unaccountedNotice()->text().contains(charged.constFirst().systemUuid));
+        // Receipt A's documents are the copy's own: not named; nor those past the read.
+        QVERIFY(!m_core->unaccountedNotice()->text().contains(
+            QStringLiteral("операция %1 ").arg(charged.constFirst().systemUuid)));
+        for (const QString &line : std::as_const(unnamed))
+            QVERIFY2(!m_core->unaccountedNotice()->text().contains(line), qPrintable(line));
         // Asked again, a device answered in this run is not asked twice.
         const qsizetype asked = m_hallRegister.requests(QStringLiteral("LongDeviceStatus")).size();
         QVERIFY(TestSupport::waitFor(witness->look(), 30000));
@@ -687,7 +798,7 @@ private Q_SLOTS:
         // A restart keeps the notice: no record accounts for the documents yet.
         open(away.port());
         m_core->unaccountedNotice()->reload();
-        QTRY_VERIFY2_WITH_TIMEOUT(named(aheadLines + QStringList{cardLine}), qPrintable(m_core->unaccountedNotice()->text()),
+        QTRY_VERIFY2_WITH_TIMEOUT(named(aheadLines + cardLines), qPrintable(m_core->unaccountedNotice()->text()),
                                   30000);
         // A payment of that operation accounts for it (as the office's rows bring it back): it leaves the
         // notice, the registers' documents stay.

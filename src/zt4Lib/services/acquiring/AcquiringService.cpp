@@ -12,7 +12,9 @@
 #include "services/scanner/ScanService.h"
 #include "services/device/TerminalUser.h"
 
+#include <QDateTime>
 #include <QJSEngine>
+#include <QRegularExpression>
 #include <QMutexLocker>
 
 struct AcquiringService::Pending
@@ -33,6 +35,21 @@ struct AcquiringService::Pending
 namespace {
 
 const QString TYPE_SBER = QStringLiteral("sber");
+
+// Epoch seconds of the operation as its slip prints it ("dd.MM.yyyy hh:mm[:ss]", or with a two-digit
+// year), in the point's local time; 0 when the slip names none.
+qint64 slipTime(const QString &slip)
+{
+    static const QRegularExpression stamp(
+        QStringLiteral("\\b(\\d{2})\\.(\\d{2})\\.(\\d{4}|\\d{2})\\s+(\\d{2}):(\\d{2})(?::(\\d{2}))?\\b"));
+    const QRegularExpressionMatch found = stamp.match(slip);
+    if (!found.hasMatch())
+        return 0;
+    const int year = found.captured(3).toInt();
+    const QDateTime at(QDate(found.captured(3).size() == 2 ? 2000 + year : year, found.captured(2).toInt(), found.captured(1).toInt()),
+                       QTime(found.captured(4).toInt(), found.captured(5).toInt(), found.captured(6).toInt()), Qt::LocalTime);
+    return at.isValid() ? at.toSecsSinceEpoch() : 0;
+}
 const QString TYPE_SMARTSALE = QStringLiteral("smartsale");
 const QString TYPE_YAPAY = QStringLiteral("yapay");
 const QString TYPE_YALUNCH = QStringLiteral("yalunch");
@@ -594,6 +611,7 @@ QFuture<QList<IAcquiringService::LastOperation>> AcquiringService::lastOperation
                          seen.operation = last.getTaskName().isEmpty() ? AcquiringOperation::PURCHASE : last.getTaskName();
                          seen.transactionId = last.getTransactionId();
                          seen.amount = last.transactionKopecks();
+                         seen.time = slipTime(last.getPrintLines());
                          return seen;
                      })
                      .onFailed([name](const AppException &e) {

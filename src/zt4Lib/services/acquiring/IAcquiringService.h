@@ -39,7 +39,7 @@ public:
         QString operation;
         QString transactionId;
         qint64 amount = 0;
-        // Epoch seconds; 0 when the terminal does not say.
+        // Epoch seconds, as the operation's slip prints it; 0 when the terminal does not say.
         qint64 time = 0;
     };
     // The last approved operation of every card terminal that keeps one; a terminal that cannot

@@ -72,6 +72,17 @@ QSharedPointer<Kkt::ITask> lastDocumentTask(Kkt::IDevice::DeviceType family)
                                {QStringLiteral("forReceipt"), true}}));
 }
 
+QSharedPointer<Kkt::ITask> documentTask(Kkt::IDevice::DeviceType family, int number)
+{
+    if (family == Kkt::IDevice::KassatkaDevice) {
+        return QSharedPointer<Kkt::ITask>(
+            new Kkt::CustomTask(QStringLiteral("FNFindDocument"), QJsonObject{{QStringLiteral("DocumentNumber"), number}}));
+    }
+    return QSharedPointer<Kkt::ITask>(new Kkt::CustomTask(
+        QStringLiteral("getFnDocument"), QJsonObject{{QStringLiteral("type"), QStringLiteral("getFnDocument")},
+                                 {QStringLiteral("fiscalDocumentNumber"), number}}));
+}
+
 // Kopecks the register's document comes to: the sum of the receipt's lines.
 qint64 documentTotal(const Kkt::SellTask &task)
 {
@@ -203,6 +214,11 @@ QString FiscalKktService::heldText(int documentNumber, const QString &holder)
 QSharedPointer<Kkt::ITask> FiscalKktService::lastDocumentRequest(Kkt::IDevice::DeviceType family)
 {
     return lastDocumentTask(family);
+}
+
+QSharedPointer<Kkt::ITask> FiscalKktService::documentRequest(Kkt::IDevice::DeviceType family, int number)
+{
+    return documentTask(family, number);
 }
 
 std::shared_ptr<const IKktAnswereParser> FiscalKktService::answerReader(Kkt::IDevice::DeviceType family)

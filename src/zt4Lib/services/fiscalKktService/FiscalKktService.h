@@ -62,6 +62,8 @@ public:
     // The request of a register family for its last fiscal document, and the reader of its answer
     // (null for a family whose answer nobody reads).
     static QSharedPointer<Kkt::ITask> lastDocumentRequest(Kkt::IDevice::DeviceType family);
+    // The register family's read of one document of its fiscal storage, by number.
+    static QSharedPointer<Kkt::ITask> documentRequest(Kkt::IDevice::DeviceType family, int number);
     static std::shared_ptr<const IKktAnswereParser> answerReader(Kkt::IDevice::DeviceType family);
 
 private:

@@ -20,10 +20,12 @@ class IDevice;
 // known, and a register that could not be asked then on its first contact; a device ahead puts the terminal into the restored state, and what it holds is kept
 // for the lasting notice (UnaccountedDocuments) until a record of it arrives.
 //
-// Only what a device answers is judged: a register's last receipt (its number, sum, and time
-// where the family tells it) and a card terminal's last approved operation. A register the
-// point's terminals share is judged only by a document old enough for another terminal's record
-// of it to have come; a document with no sum (a shift's report) tells nothing.
+// Only what a device answers is judged: a register's documents past the last one the records
+// account for, read back from its fiscal storage by number (number, time and sum; the first
+// kDocumentsRead of them, the rest counted), or its last document alone where it reads none back;
+// and the card terminals' approved operations. A register the point's terminals share is judged
+// only by documents old enough for another terminal's record of them to have come; a document with
+// no sum (a shift's report) tells nothing.
 //
 // GUI thread; the judging runs on the pool.
 class DeviceWitness : public QObject
@@ -33,6 +35,9 @@ public:
     DeviceWitness(AppEnv *env, Kkt::AbstractService *kktService, RestoredCopy *copy, QObject *parent = nullptr);
 
     void setAcquiringService(IAcquiringService *service) { m_acquiring = service; }
+
+    // The documents of one register read back by number in one look.
+    static constexpr int kDocumentsRead = 20;
 
 public Q_SLOTS:
     // Asks every device not answered yet in this run; finished once each answer is judged.

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMutex>
 #include <QObject>
 #include <QSqlQuery>
 
@@ -15,6 +16,10 @@ namespace UnaccountedDocuments {
 namespace {
 
 const QString kUnaccountedKey = QStringLiteral("unaccounted_documents");
+
+// The devices are judged on several pool threads at once: the list is read and written back whole,
+// one thread at a time, or a document kept by one would be lost to another's write.
+QMutex storeMutex;
 
 const QString kFiscalRecordOf = QStringLiteral(
     "SELECT COUNT(*) FROM receipt_fiscal f LEFT JOIN receipt r ON r.uuid = f.receipt_uuid "
@@ -52,6 +57,7 @@ QJsonObject Document::toJson() const
 {
     return {{QStringLiteral("kind"), kind},         {QStringLiteral("device"), device},
             {QStringLiteral("legal_entity_id"), legalEntityId}, {QStringLiteral("number"), number},
+            {QStringLiteral("through"), through},
             {QStringLiteral("time"), time},         {QStringLiteral("sum"), sum},
             {QStringLiteral("operation"), operation}, {QStringLiteral("found_at"), foundAt}};
 }
@@ -63,6 +69,7 @@ Document Document::fromJson(const QJsonObject &json)
     document.device = json.value(QStringLiteral("device")).toString();
     document.legalEntityId = json.value(QStringLiteral("legal_entity_id")).toInt();
     document.number = json.value(QStringLiteral("number")).toString();
+    document.through = json.value(QStringLiteral("through")).toString();
     document.time = json.value(QStringLiteral("time")).toInteger();
     document.sum = json.value(QStringLiteral("sum")).toInteger();
     document.operation = json.value(QStringLiteral("operation")).toString();
@@ -72,13 +79,16 @@ Document Document::fromJson(const QJsonObject &json)
 
 bool accounted(const Document &document)
 {
-    if (document.kind == kKkt)
-        return countOf(kFiscalRecordOf, {document.number.toInt(), document.legalEntityId}) > 0;
+    if (document.kind == kKkt) {
+        const QString &last = document.through.isEmpty() ? document.number : document.through;
+        return countOf(kFiscalRecordOf, {last.toInt(), document.legalEntityId}) > 0;
+    }
     return countOf(kPaymentOf, {document.number, document.number, document.number}) > 0;
 }
 
 void keep(const Document &document)
 {
+    const QMutexLocker lock(&storeMutex);
     QList<Document> documents = stored();
     for (const Document &kept : std::as_const(documents)) {
         if (kept.key() == document.key())
@@ -90,6 +100,7 @@ void keep(const Document &document)
 
 QList<Document> pending()
 {
+    const QMutexLocker lock(&storeMutex);
     const QList<Document> documents = stored();
     QList<Document> left;
     for (const Document &document : documents) {
@@ -107,6 +118,13 @@ QString lineOf(const Document &document)
     const QString when = document.time > 0
         ? QDateTime::fromSecsSinceEpoch(document.time).toString(QStringLiteral("dd.MM.yyyy hh:mm"))
         : QString();
+    if (document.kind == kKkt && !document.through.isEmpty()) {
+        const int count = document.through.toInt() - document.number.toInt() + 1;
+        return QObject::tr("Касса «%1»: и ещё документов: %2, №%3–№%4, сверьте их с лентой кассы")
+            .arg(document.device)
+            .arg(count)
+            .arg(document.number, document.through);
+    }
     if (document.kind == kKkt) {
         const QString line = QObject::tr("Касса «%1»: документ №%2").arg(document.device, document.number);
         const QString sum = QObject::tr(" на %1 ₽").arg(money.formatMoney(document.sum));

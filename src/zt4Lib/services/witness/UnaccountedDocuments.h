@@ -17,6 +17,8 @@ struct Document
     int legalEntityId = 0;
     // The register's document number, or the card terminal's transaction id.
     QString number;
+    // A register's documents from `number` to this one, past those read back: counted, not named.
+    QString through;
     // Epoch seconds; 0 when the device does not say.
     qint64 time = 0;
     // Kopecks.
@@ -26,7 +28,7 @@ struct Document
     // Epoch seconds: when this terminal found it.
     qint64 foundAt = 0;
 
-    QString key() const { return kind + u'|' + device + u'|' + number; }
+    QString key() const { return kind + u'|' + device + u'|' + number + (through.isEmpty() ? QString() : u'-' + through); }
     QJsonObject toJson() const;
     static Document fromJson(const QJsonObject &json);
 };
@@ -35,7 +37,8 @@ inline const QString kKkt = QStringLiteral("kkt");
 inline const QString kCard = QStringLiteral("card");
 
 // Whether a stored record accounts for it: a fiscal record of that number (of the register's legal
-// entity), a payment or a card operation of that transaction.
+// entity; for documents counted, of the last of them), a payment or a card operation of that
+// transaction.
 bool accounted(const Document &document);
 // Keeps it, once.
 void keep(const Document &document);

@@ -592,6 +592,37 @@ private Q_SLOTS:
         QCOMPARE(answer.result(), named);
     }
 
+    // A card terminal's last approved operation as the witness of a restored terminal reads it: its
+    // id, kind and sum, and its time as the slip prints it.
+    void lastOperationTime_data()
+    {
+        QTest::addColumn<QString>("slip");
+        QTest::addColumn<qlonglong>("time");
+        const qlonglong at = QDateTime(QDate(2027, 1, 1), QTime(19, 12, 5), Qt::LocalTime).toSecsSinceEpoch();
+        QTest::newRow("four-digit year") << "ОПЛАТА\n01.01.2027 19:12:05\nСУММА: 15.00 руб.\nОДОБРЕНО" << at;
+        QTest::newRow("two-digit year, no seconds") << "ВОЗВРАТ 01.01.27 19:12\nОДОБРЕНО" << at - 5;
+        QTest::newRow("no time on the slip") << "ОДОБРЕНО" << 0LL;
+        QTest::newRow("no such day") << "31.02.2027 19:12" << 0LL;
+    }
+    void lastOperationTime()
+    {
+        QFETCH(QString, slip);
+        QFETCH(qlonglong, time);
+        ScriptedAcquiringDevice *device = add(QStringLiteral("sber"));
+        QVERIFY(device);
+        QFuture<QList<IAcquiringService::LastOperation>> answer = m_service->lastOperations();
+        QTRY_VERIFY(device->calls.contains("result"));
+        device->answer({{"result", true}, {"operation", "refund"}, {"transactionId", "TX-9"}, {"transactionSum", 15.0},
+                        {"print_lines", slip}});
+        QVERIFY(TestSupport::waitFor(answer));
+        QCOMPARE(answer.result().size(), 1);
+        const IAcquiringService::LastOperation operation = answer.result().constFirst();
+        QCOMPARE(operation.transactionId, QStringLiteral("TX-9"));
+        QCOMPARE(operation.operation, QStringLiteral("refund"));
+        QCOMPARE(operation.amount, 1500);
+        QCOMPARE(operation.time, time);
+    }
+
     void reconciliation_data()
     {
         QTest::addColumn<int>("actions");

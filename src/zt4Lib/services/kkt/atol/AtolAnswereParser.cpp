@@ -4,7 +4,16 @@
 
 IKktAnswereParser::SellAnswer AtolAnswereParser::sellAnswereParser(const QJsonObject &answer) const
 {
-    const QJsonObject params = answer.value(QStringLiteral("fiscalParams")).toObject();
+    return paramsOf(answer.value(QStringLiteral("fiscalParams")).toObject());
+}
+
+IKktAnswereParser::SellAnswer AtolAnswereParser::documentParser(const QJsonObject &answer) const
+{
+    return paramsOf(answer.value(QStringLiteral("documentTLV")).toObject());
+}
+
+IKktAnswereParser::SellAnswer AtolAnswereParser::paramsOf(const QJsonObject &params)
+{
     SellAnswer result;
     const QDateTime at = QDateTime::fromString(params.value(QStringLiteral("fiscalDocumentDateTime")).toString(), Qt::ISODateWithMs);
     result.dateTime = at.isValid() ? at.toSecsSinceEpoch() : 0;

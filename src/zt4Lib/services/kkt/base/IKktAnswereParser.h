@@ -43,6 +43,10 @@ public:
     // request; a document number of 0 when the register holds none.
     virtual SellAnswer lastDocumentParser(const QJsonObject &answer) const { return sellAnswereParser(answer); }
 
+    // One document of the register's fiscal storage from its answer to the document read by number;
+    // a document number of 0 when the answer names none.
+    virtual SellAnswer documentParser(const QJsonObject &answer) const = 0;
+
 protected:
     // Kopecks of a total given in units of kopecksPerUnit kopecks; a missing
     // or non-numeric total is 0. Sets fault when it is negative or does not fit.

@@ -11,9 +11,8 @@ int registerYear(const QJsonValue &value)
     return year >= 0 && year < 1000 ? 2000 + year : 0;
 }
 
-} // namespace
-
-IKktAnswereParser::SellAnswer KassatkaAnswereParser::sellAnswereParser(const QJsonObject &answer) const
+// Seconds since the epoch of the register's stamp ("Date" and "Time" under "Date"); 0 when it makes no date.
+qlonglong stampOf(const QJsonObject &answer)
 {
     const QJsonObject stamp = answer.value(QStringLiteral("Date")).toObject();
     const QJsonObject date = stamp.value(QStringLiteral("Date")).toObject();
@@ -24,9 +23,15 @@ IKktAnswereParser::SellAnswer KassatkaAnswereParser::sellAnswereParser(const QJs
                        QTime(time.value(QStringLiteral("Hour")).toInt(), time.value(QStringLiteral("Minute")).toInt(),
                              time.value(QStringLiteral("Second")).toInt()),
                        Qt::LocalTime);
+    return at.isValid() ? at.toSecsSinceEpoch() : 0;
+}
 
+} // namespace
+
+IKktAnswereParser::SellAnswer KassatkaAnswereParser::sellAnswereParser(const QJsonObject &answer) const
+{
     SellAnswer result;
-    result.dateTime = at.isValid() ? at.toSecsSinceEpoch() : 0;
+    result.dateTime = stampOf(answer);
     result.documentNumber = answer.value(QStringLiteral("FiscalDocNumber")).toInt();
 
     // The sign is a number, sent as a number or as text; none is empty.
@@ -56,5 +61,16 @@ IKktAnswereParser::SellAnswer KassatkaAnswereParser::lastDocumentParser(const QJ
     SellAnswer result;
     result.documentNumber = status.value(QStringLiteral("DocumentNumber")).toInt();
     result.total = totalOf(status.value(QStringLiteral("DocumentSum")), 1.0, &result.fault);
+    return result;
+}
+
+IKktAnswereParser::SellAnswer KassatkaAnswereParser::documentParser(const QJsonObject &answer) const
+{
+    const QJsonObject document =
+        answer.value(QStringLiteral("Response")).toObject().value(QStringLiteral("Document")).toObject();
+    SellAnswer result;
+    result.dateTime = stampOf(document);
+    result.documentNumber = document.value(QStringLiteral("DocumentNumber")).toInt();
+    result.total = totalOf(document.value(QStringLiteral("DocumentSum")), 1.0, &result.fault);
     return result;
 }

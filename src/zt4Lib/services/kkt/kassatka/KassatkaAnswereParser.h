@@ -10,4 +10,6 @@ public:
     SellAnswer sellAnswereParser(const QJsonObject &answer) const override;
     // The state answer ("LongDeviceStatus") names the last document's number and sum.
     SellAnswer lastDocumentParser(const QJsonObject &answer) const override;
+    // The fiscal storage's document found by number ("FNFindDocument"): "Response"."Document".
+    SellAnswer documentParser(const QJsonObject &answer) const override;
 };

@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -27,13 +29,21 @@ QSharedPointer<Kkt::ITask> statusTask(const QString &type)
     return QSharedPointer<Kkt::ITask>(new Kkt::CustomTask(QString(), QJsonObject{{QStringLiteral("type"), type}}));
 }
 
-bool isLastDocumentRequest(const QSharedPointer<Kkt::ITask> &task)
+// The type of a custom task's command; empty for any other task.
+QString customType(const QSharedPointer<Kkt::ITask> &task)
 {
     if (task->type != Kkt::ITask::Custom)
-        return false;
-    const QJsonObject body = static_cast<const Kkt::CustomTask *>(task.data())->body.toObject();
-    return body.value(QStringLiteral("type")).toString() == QLatin1String("getLastFiscalParams");
+        return QString();
+    return static_cast<const Kkt::CustomTask *>(task.data())->body.toObject().value(QStringLiteral("type")).toString();
 }
+
+QJsonObject customBody(const QSharedPointer<Kkt::ITask> &task)
+{
+    return static_cast<const Kkt::CustomTask *>(task.data())->body.toObject();
+}
+
+// The documents the journal keeps, newest last: enough for any restored terminal to read back.
+constexpr int kDocumentsKept = 200;
 
 } // namespace
 
@@ -81,6 +91,7 @@ void KktDevice::loadJournal()
     m_journalOf = uuid;
     m_lastDocument = {};
     m_documentNumber = m_shiftNumber = m_receiptNumber = 0;
+    m_documents = {};
     QFile file(journalPath(uuid));
     if (!file.open(QIODevice::ReadOnly))
         return;
@@ -89,6 +100,14 @@ void KktDevice::loadJournal()
     m_documentNumber = journal.value(QStringLiteral("documentNumber")).toInt();
     m_shiftNumber = journal.value(QStringLiteral("shiftNumber")).toInt();
     m_receiptNumber = journal.value(QStringLiteral("receiptNumber")).toInt();
+    m_documents = journal.value(QStringLiteral("documents")).toArray();
+}
+
+void KktDevice::keepDocument(const QJsonObject &document)
+{
+    m_documents.append(document);
+    while (m_documents.size() > kDocumentsKept)
+        m_documents.removeFirst();
 }
 
 void KktDevice::saveJournal() const
@@ -101,7 +120,8 @@ void KktDevice::saveJournal() const
     const QJsonObject journal{{QStringLiteral("lastDocument"), m_lastDocument},
                               {QStringLiteral("documentNumber"), m_documentNumber},
                               {QStringLiteral("shiftNumber"), m_shiftNumber},
-                              {QStringLiteral("receiptNumber"), m_receiptNumber}};
+                              {QStringLiteral("receiptNumber"), m_receiptNumber},
+                              {QStringLiteral("documents"), m_documents}};
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(journal).toJson(QJsonDocument::Compact)) < 0 ||
         !file.commit()) {
         Logger::debugInfo(QStringLiteral("demo register %1: journal not written: %2").arg(name, file.errorString()),
@@ -181,18 +201,35 @@ void KktDevice::taskExecute(const QSharedPointer<Kkt::ITask> &task)
             fiscal.insert(QStringLiteral("shiftNumber"), m_shiftNumber);
             made.insert(QStringLiteral("fiscalParams"), fiscal);
             m_lastDocument = fiscal;
+            QJsonObject kept = fiscal;
+            kept.insert(QStringLiteral("fiscalDocumentType"), QStringLiteral("receipt"));
+            keepDocument(kept);
             // Written before the answer, as a register's memory holds a document it answered.
             saveJournal();
             answer = QJsonDocument(made);
         }
-    } else if (isLastDocumentRequest(task)) {
+    } else if (customType(task) == QLatin1String("getLastFiscalParams")) {
         if (journal)
-            Q_EMIT taskStartExecute(uuid, task->getNameTask(), QJsonDocument(static_cast<const Kkt::CustomTask *>(task.data())->body.toObject()));
+            Q_EMIT taskStartExecute(uuid, task->getNameTask(), QJsonDocument(customBody(task)));
         // The fiscal storage's last receipt; a number of 0 while it holds none.
         QJsonObject last = m_lastDocument;
         if (last.isEmpty())
             last.insert(QStringLiteral("fiscalDocumentNumber"), 0);
         answer = QJsonDocument(QJsonObject{{QStringLiteral("fiscalParams"), last}});
+    } else if (customType(task) == QLatin1String("getFnDocument")) {
+        if (journal)
+            Q_EMIT taskStartExecute(uuid, task->getNameTask(), QJsonDocument(customBody(task)));
+        // A document of the fiscal storage by its number, receipt or shift report.
+        const int number = customBody(task).value(QStringLiteral("fiscalDocumentNumber")).toInt();
+        const auto found = std::find_if(m_documents.cbegin(), m_documents.cend(), [number](const QJsonValue &kept) {
+            return kept.toObject().value(QStringLiteral("fiscalDocumentNumber")).toInt() == number;
+        });
+        if (found == m_documents.cend()) {
+            code = -1;
+            text = QStringLiteral("Документ не найден");
+        } else {
+            answer = QJsonDocument(QJsonObject{{QStringLiteral("documentTLV"), found->toObject()}});
+        }
     } else {
         if (journal)
             Q_EMIT taskStartExecute(uuid, task->getNameTask(), QJsonDocument(QJsonObject{{QStringLiteral("type"), task->getNameTask()}}));
@@ -204,6 +241,13 @@ void KktDevice::taskExecute(const QSharedPointer<Kkt::ITask> &task)
                 ++m_shiftNumber;
                 m_receiptNumber = 0;
             }
+            keepDocument(QJsonObject{
+                {QStringLiteral("fiscalDocumentType"),
+                 task->type == Kkt::ITask::OpenShift ? QStringLiteral("openShift") : QStringLiteral("closeShift")},
+                {QStringLiteral("fiscalDocumentNumber"), m_documentNumber},
+                {QStringLiteral("fiscalDocumentDateTime"), MockKktAtolCommon::registerDateTime(QDateTime::currentDateTime())},
+                {QStringLiteral("shiftNumber"), m_shiftNumber},
+                {QStringLiteral("total"), 0.0}});
             saveJournal();
             m_shiftStateName = task->type == Kkt::ITask::OpenShift ? QStringLiteral("opened") : QStringLiteral("closed");
             data.insert(shiftStateKey, m_shiftStateName);

@@ -3,17 +3,21 @@
 #include "services/kkt/atol/TaskBuilder.h"
 #include "services/kkt/base/IDevice.h"
 
+#include <QJsonArray>
+
 namespace Mock {
 
 // The simulated ATOL register of the demo and of mock mode. It talks to
 // nothing: a sale is built into the ATOL receipt task a register would get,
 // judged as a register judges it and answered with made-up fiscal data; the
-// last-document request ("getLastFiscalParams") answers the last sale's data;
+// last-document request ("getLastFiscalParams") answers the last sale's data,
+// the document read ("getFnDocument") any kept document by its number;
 // any other task gets a made-up OFD exchange status. Its shift is the one its
 // shift tasks left (kept in its settings, closed at first), and it reports a
 // serial number made from its uuid. Like a register's fiscal memory, its
-// journal (the last document, the document and shift counters) is kept in the
-// data folder, written before it answers, and read again after a restart.
+// journal (the last document, the documents it keeps, the document and shift
+// counters) is kept beside the settings, written before it answers, and read
+// again after a restart.
 class KktDevice : public Kkt::IDevice
 {
     Q_OBJECT
@@ -49,6 +53,7 @@ private:
     // Reads the journal once the register has its uuid; writes it back.
     void loadJournal();
     void saveJournal() const;
+    void keepDocument(const QJsonObject &document);
 
     // The fiscal data of the last document registered, as answered.
     QJsonObject m_lastDocument;
@@ -57,6 +62,8 @@ private:
     int m_documentNumber = 0;
     int m_shiftNumber = 0;
     int m_receiptNumber = 0;
+    // The documents of its fiscal storage, the last kept ones, oldest first.
+    QJsonArray m_documents;
     QString m_journalOf;
 };
 

@@ -71,6 +71,18 @@ private Q_SLOTS:
         QCOMPARE(read.shiftNumber, shift);
     }
 
+    // A document of the fiscal storage read by number: the fields under "documentTLV", not "fiscalParams".
+    void document()
+    {
+        const QJsonObject fields{{"fiscalDocumentNumber", 58}, {"fiscalDocumentType", "receipt"}, {"total", 150.5},
+                                 {"fiscalDocumentDateTime", "2024-03-05T09:07:03+03:00"}};
+        const IKktAnswereParser::SellAnswer read = AtolAnswereParser().documentParser(QJsonObject{{"documentTLV", fields}});
+        QCOMPARE(read.documentNumber, 58);
+        QCOMPARE(read.total, 15050LL);
+        QCOMPARE(read.dateTime, QDateTime(QDate(2024, 3, 5), QTime(6, 7, 3), Qt::UTC).toSecsSinceEpoch());
+        QCOMPARE(AtolAnswereParser().documentParser(QJsonObject{{"fiscalParams", fields}}).documentNumber, 0);
+    }
+
     // Every value the five bits can make.
     void tag2106_data()
     {

@@ -26,6 +26,17 @@ using Kassatka::TextLine;
 
 namespace {
 
+// 05.03.2024 10:20:30 as the register's clock stamps a document, and as seconds of local time.
+QJsonObject registerStamp()
+{
+    return {{"Date", QJsonObject{{"Year", 24}, {"Month", 3}, {"Day", 5}}},
+            {"Time", QJsonObject{{"Hour", 10}, {"Minute", 20}, {"Second", 30}}}};
+}
+qlonglong registerStampSecs()
+{
+    return QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30), Qt::LocalTime).toSecsSinceEpoch();
+}
+
 QString compact(const QJsonObject &object)
 {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
@@ -293,9 +304,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("number");
         QTest::addColumn<qlonglong>("total");
         QTest::addColumn<int>("shift");
-        const QJsonObject date{{"Date", QJsonObject{{"Year", 24}, {"Month", 3}, {"Day", 5}}},
-                               {"Time", QJsonObject{{"Hour", 10}, {"Minute", 20}, {"Second", 30}}}};
-        const qlonglong at = QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30), Qt::LocalTime).toSecsSinceEpoch();
+        const QJsonObject date = registerStamp();
+        const qlonglong at = registerStampSecs();
         QTest::newRow("number sign") << QJsonObject{{"Date", date}, {"FiscalSign", 371}, {"FiscalDocNumber", 88},
                                                     {"GrandTotal", 15050}, {"TurnNumber", 9}}
                                      << "371" << at << 88 << 15050LL << 9;
@@ -317,6 +327,34 @@ private Q_SLOTS:
         QTEST(data.total, "total");
         QTEST(data.shiftNumber, "shift");
         QCOMPARE(data.receiptNumber, 0);
+    }
+
+    // A document the fiscal storage found by number: its number, local time and sum in kopecks.
+    void documentAnswer_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<qlonglong>("dateTime");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<qlonglong>("total");
+        const QJsonObject date = registerStamp();
+        const qlonglong at = registerStampSecs();
+        QTest::newRow("receipt") << QJsonObject{{"Response", QJsonObject{{"Error", 0}, {"Document", QJsonObject{
+                                        {"DocumentNumber", 41}, {"DocumentType", 3}, {"Date", date}, {"DocumentSum", 15050}}}}}}
+                                 << at << 41 << 15050LL;
+        QTest::newRow("shift report") << QJsonObject{{"Response", QJsonObject{{"Document", QJsonObject{
+                                             {"DocumentNumber", 40}, {"DocumentType", 2}, {"Date", date}, {"DocumentSum", 0}}}}}}
+                                      << at << 40 << 0LL;
+        QTest::newRow("none found") << QJsonObject{{"Response", QJsonObject{{"Error", 8}}}} << 0LL << 0 << 0LL;
+        QTest::newRow("at the top level only") << QJsonObject{{"Document", QJsonObject{{"DocumentNumber", 41}}}} << 0LL << 0 << 0LL;
+    }
+    void documentAnswer()
+    {
+        QFETCH(QJsonObject, answer);
+        const IKktAnswereParser::SellAnswer data = KassatkaAnswereParser().documentParser(answer);
+        QTEST(data.dateTime, "dateTime");
+        QTEST(data.documentNumber, "number");
+        QTEST(data.total, "total");
+        QVERIFY(data.fault.isEmpty());
     }
 };
 

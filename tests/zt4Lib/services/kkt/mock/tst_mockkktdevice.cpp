@@ -309,6 +309,31 @@ private Q_SLOTS:
         QVERIFY(sold.value("fiscalDocumentNumber").toInt() > 0);
     }
 
+    // Its fiscal storage reads any kept document back by number, a shift's report with no sum; a
+    // number it holds no document of is an error, as a register's.
+    void documentByNumber()
+    {
+        Register device;
+        QSignalSpy executed(&device, &Kkt::IDevice::_taskExecuted);
+        const auto read = [&device, &executed](int number) {
+            device.taskExecute(QSharedPointer<Kkt::ITask>(new Kkt::CustomTask(
+                QStringLiteral("getFnDocument"), QJsonObject{{"type", "getFnDocument"}, {"fiscalDocumentNumber", number}})));
+            return executed.constLast();
+        };
+        device.taskExecute(QSharedPointer<Kkt::ITask>(new Kkt::OpenShiftTask(QStringLiteral("Иванова"), QString())));
+        device.taskExecute(saleOf({{3330, 3, 9990}}, {Kkt::PaymentItem{Kkt::PaymentItem::Cash, 10000}}));
+        const QJsonObject sold = executed.constLast().at(1).value<QJsonDocument>().object().value("fiscalParams").toObject();
+        const int number = sold.value("fiscalDocumentNumber").toInt();
+        const QJsonObject document = read(number).at(1).value<QJsonDocument>().object().value("documentTLV").toObject();
+        QCOMPARE(document.value("total").toDouble(), sold.value("total").toDouble());
+        QCOMPARE(document.value("fiscalDocumentDateTime"), sold.value("fiscalDocumentDateTime"));
+        QCOMPARE(document.value("fiscalDocumentType").toString(), QStringLiteral("receipt"));
+        const QJsonObject report = read(number - 1).at(1).value<QJsonDocument>().object().value("documentTLV").toObject();
+        QCOMPARE(report.value("fiscalDocumentType").toString(), QStringLiteral("openShift"));
+        QCOMPARE(report.value("total").toDouble(), 0.0);
+        QVERIFY(read(number + 1).at(2).toInt() != 0);
+    }
+
     // The register's journal, as a register's memory: one shift number and
     // receipt numbers counting on within a shift, document numbers counting on
     // throughout, and the last document still answered after a restart.
