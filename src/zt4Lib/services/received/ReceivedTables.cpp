@@ -23,7 +23,9 @@
 #include "models/HeardRows.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonDocument>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <sqlite3.h>
@@ -257,10 +259,28 @@ bool ReceivedTables::bringsPrintedNumber(const QString &table, QJsonObject &row)
     return true;
 }
 
-void ReceivedTables::sendPrintedNumbersAnew(const QJsonArray &written)
+void ReceivedTables::sendPrintedNumbersAnew(const QJsonArray &received, const QJsonArray &written)
 {
-    QJsonArray uuids;
+    QSet<QString> writtenUuids;
     for (const QJsonValue &row : written)
+        writtenUuids.insert(row.toObject().value(QLatin1String("uuid")).toString());
+    // Of the rows kept out, each uuid's latest: what its sender holds now.
+    QHash<QString, QJsonObject> latestKept;
+    for (const QJsonValue &value : received) {
+        const QJsonObject row = value.toObject();
+        const QString uuid = row.value(QLatin1String("uuid")).toString();
+        if (uuid.isEmpty() || writtenUuids.contains(uuid))
+            continue;
+        const auto kept = latestKept.constFind(uuid);
+        if (kept == latestKept.cend()
+            || row.value(QLatin1String("updated_at")).toInteger() >= kept->value(QLatin1String("updated_at")).toInteger())
+            latestKept.insert(uuid, row);
+    }
+    QJsonArray weighed = written;
+    for (const QJsonObject &row : std::as_const(latestKept))
+        weighed.append(row);
+    QJsonArray uuids;
+    for (const QJsonValue &row : std::as_const(weighed))
         uuids.append(row.toObject().value(QLatin1String("uuid")));
     QStringList anew;
     QSqlQuery query = AsyncSQLQuery::execHere(
@@ -271,7 +291,7 @@ void ReceivedTables::sendPrintedNumbersAnew(const QJsonArray &written)
     while (query.next())
         held.insert(query.value(0).toString(), {QJsonValue::fromVariant(query.value(1)), QJsonValue::fromVariant(query.value(2))});
     query.finish();
-    for (const QJsonValue &value : written) {
+    for (const QJsonValue &value : std::as_const(weighed)) {
         const QJsonObject row = value.toObject();
         const QString uuid = row.value(QLatin1String("uuid")).toString();
         const auto found = held.constFind(uuid);
@@ -377,8 +397,8 @@ void ReceivedTables::end(const QString &table, const QJsonArray &received, const
     if (!written.isEmpty())
         CrashPoint::hit(QStringLiteral("received:") + table);
     m_stored.expect({}, {}, {});
-    if (table == kOrder && m_env && !written.isEmpty())
-        sendPrintedNumbersAnew(written);
+    if (table == kOrder && m_env && !received.isEmpty())
+        sendPrintedNumbersAnew(received, written);
     announce(table, written);
     if (table == QLatin1String("keg_action") && m_env) {
         ReceivedKegVolumes::queueChanged(m_env, m_kegsBefore);

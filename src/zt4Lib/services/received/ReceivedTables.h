@@ -162,7 +162,9 @@ private:
     // After the order rows are written: an order holding a printed number that its row did not
     // carry (another number, no printed number) or that an older row brought goes out again, so
     // the row's sender and whoever took the row (the back office) take the printed number too.
-    void sendPrintedNumbersAnew(const QJsonArray &written);
+    // So does one whose sender's latest row here was kept out under another number: the back
+    // office takes a payer's row whatever its age, number and all.
+    void sendPrintedNumbersAnew(const QJsonArray &received, const QJsonArray &written);
 
     SenderPolicy m_policy;
     QJsonObject m_tables;

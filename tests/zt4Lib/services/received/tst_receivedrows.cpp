@@ -1785,6 +1785,38 @@ private Q_SLOTS:
         QCOMPARE(scalar(query).toString(), expected);
     }
 
+    // The order was printed here under a number its maker never heard (it paid apart, under the
+    // number it drew): the maker's row, older, is kept out, but whoever else takes it (the back
+    // office takes a payer's row whatever its age) would hold the maker's number. The printed
+    // number goes out again, stamped later, so it is the last word everywhere; the maker's latest
+    // row, not an earlier one of the same message, tells what it holds.
+    void aRowKeptOutUnderAnotherNumberSendsThePrintedOneAgain_data()
+    {
+        eachRoad();
+    }
+
+    void aRowKeptOutUnderAnotherNumberSendsThePrintedOneAgain()
+    {
+        QFETCH(QString, road);
+        const qint64 at = QDateTime::currentSecsSinceEpoch() - 100;
+        QVERIFY(exec(QStringLiteral("UPDATE `order` SET number = 5, printed_number = 5, is_printed_predcheck = 1, "
+                                    "updated_at = ? WHERE uuid = ?"),
+                     {at + 20, kOrder}));
+        QVERIFY(exec(QStringLiteral("UPDATE sync SET is_sync = 1")));
+        const qlonglong queuedBefore = scalar(QStringLiteral("SELECT ifnull(max(id), 0) FROM sync")).toLongLong();
+        const QJsonObject makers{{"uuid", kOrder}, {"shift_uuid", kShift}, {"number", 2}, {"is_paid", 1},
+                                 {"is_closed", 1}, {"closed_at", at + 10}, {"updated_at", at + 10}};
+        deliver(road, {{"order", QJsonArray{makers}}});
+        QCOMPARE(scalar(QStringLiteral("SELECT number || '|' || printed_number FROM `order` WHERE uuid = ?"), {kOrder})
+                     .toString(),
+                 QStringLiteral("5|5"));
+        QCOMPARE(rows(QStringLiteral("SELECT json_extract(body, '$.number') || '|' || json_extract(body, '$.printed_number') "
+                                     "FROM sync WHERE id > %1 AND entity_uuid = '%2' AND is_sync = 0")
+                          .arg(queuedBefore)
+                          .arg(kOrder)),
+                 QStringList{QStringLiteral("5|5")});
+    }
+
     // B printed and cancelled a pre-bill, its order row stamped ahead of the
     // clock, while A took the whole bill and closed the order. Once B hears
     // A, by either road, the order is closed on B too: the paid receipt
