@@ -22,6 +22,7 @@
 #include <QQuickStyle>
 #include <QSettings>
 #include <QThread>
+#include <QThreadPool>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -289,6 +290,14 @@ int runTerminal(int &argc, char *argv[], const char *windowUrl, const Started &s
 
     int code = 0;
     {
+        // The core goes after the engine, while the application and the thread pool it hands work
+        // to are still there (the application deletes its pool before its children), once the work
+        // under way has ended: what its going asks of the pool finds one.
+        std::unique_ptr<QmlAppCore> coreOwner;
+        const struct PoolDrained
+        {
+            ~PoolDrained() { QThreadPool::globalInstance()->waitForDone(); }
+        } drained;
         // The engine and the window's compile touch nothing in the data folder, so they start while
         // the lock is taken; nothing that reads or writes the folder comes before it is held.
         QQmlApplicationEngine engine;
@@ -303,7 +312,8 @@ int runTerminal(int &argc, char *argv[], const char *windowUrl, const Started &s
         }
         setVersion(app);
         // The core opens its database once the login page has shown its first frame.
-        auto *core = new QmlAppCore(&engine, AppCore::Start::Later, &app);
+        coreOwner = std::make_unique<QmlAppCore>(&engine, AppCore::Start::Later);
+        QmlAppCore *core = coreOwner.get();
         if (QObject *filter = core->remoteEventFilter())
             app.installEventFilter(filter);
         QObject::connect(
