@@ -15,6 +15,8 @@
 #include <QDateTime>
 #include <QObject>
 
+#include <algorithm>
+#include <numeric>
 #include <utility>
 
 using DiscountArithmetic::kopecks;
@@ -303,13 +305,24 @@ ReceiptPlan planReceiptDiscount(LogicService *logic, const QString &orderUuid, c
     }
     qint64 remainder = rule.percent ? percentOf(rule.value, truncated(totalBase)) - running
                                     : truncated(rule.value - double(running));
+    // The oldest line first (then the smallest uuid), as the recalculation
+    // after a peer's change spreads it: both split a receipt alike, whatever
+    // order this terminal stored the lines in.
+    QList<qsizetype> sweep(plan.items.size());
+    std::iota(sweep.begin(), sweep.end(), qsizetype(0));
+    std::sort(sweep.begin(), sweep.end(), [&plan](qsizetype a, qsizetype b) {
+        const ReceiptItem &x = plan.items.at(a);
+        const ReceiptItem &y = plan.items.at(b);
+        return x.created_at != y.created_at ? x.created_at < y.created_at : x.uuid < y.uuid;
+    });
+    for (const qsizetype i : std::as_const(sweep))
+        placeRemainder(shares[i], remainder, bases.at(i));
 
     const qint64 at = now();
     for (qsizetype i = 0; i < plan.items.size(); ++i) {
         ReceiptItem &item = plan.items[i];
         const qint64 base = bases.at(i);
-        qint64 share = shares.at(i);
-        placeRemainder(share, remainder, base);
+        const qint64 share = shares.at(i);
         item.set_discount_receipt(kopecks(share));
         item.set_updated_at(at);
         const qint64 net = base - share;

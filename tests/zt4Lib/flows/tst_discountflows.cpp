@@ -585,8 +585,9 @@ private Q_SLOTS:
     {
         QCOMPARE(dispatch("change_discount_receipt", {{"id", ReadyTen}}), QVariantList{});
 
-        // 8237.9 rounds to 8238 over shares summing to 8237: the first line takes the kopeck.
-        checkItem({"i-p1", 34, 299, 299}, QStringLiteral("discount_receipt"));
+        // 8237.9 rounds to 8238 over shares summing to 8237: the oldest line takes the
+        // kopeck, of lines of one age the smallest uuid (i-k1), as the recalculation gives it.
+        checkItem({"i-p1", 33, 300, 300}, QStringLiteral("discount_receipt"));
         checkItem({"i-p2", 33, 300, 300}, QStringLiteral("discount_receipt"));
         checkItem({"i-m1", 38, 342, 342}, QStringLiteral("discount_receipt"));
         checkItem({"i-w1", 600, 10800, 5400}, QStringLiteral("discount_receipt"));
@@ -594,8 +595,9 @@ private Q_SLOTS:
         checkLine({"l-m1", 5, 45, 45}, QStringLiteral("discount_receipt_amount"));
         checkLine({"l-m2", 3, 27, 27}, QStringLiteral("discount_receipt_amount"));
         checkLine({"l-m3", 0, 0, 0}, QStringLiteral("discount_receipt_amount"));
-        QCOMPARE(intOf("receipt", "r1", "discount_amount"), 34 + 33 + 33 + 38);
-        QCOMPARE(intOf("receipt", "r2", "discount_amount"), 600 + 5000 + 2500);
+        checkItem({"i-k1", 5001, 44999, 44999}, QStringLiteral("discount_receipt"));
+        QCOMPARE(intOf("receipt", "r1", "discount_amount"), 33 + 33 + 33 + 38);
+        QCOMPARE(intOf("receipt", "r2", "discount_amount"), 600 + 5001 + 2500);
         QCOMPARE(intOf("receipt", "r2", "discount_base_percent"), 1000);
         QCOMPARE(queued("receipt_item_recipe_change").size(), 3);
         QCOMPARE(calls().size(), 1);

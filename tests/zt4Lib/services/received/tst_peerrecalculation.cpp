@@ -124,11 +124,12 @@ class TestPeerRecalculation : public QObject, public ItemFlowTestCase
         return added == QStringLiteral("false") ? newLine() : QString();
     }
 
-    // A puts a typed-in 10 % on the order.
-    bool discountOnA()
+    // A puts a typed-in percent (10 % unless told) on the order.
+    bool discountOnA(int percent = 10)
     {
         useA();
-        return answerTexts(dispatch(QStringLiteral("change_free_discount_receipt"), {{"type", "percent"}, {"value", 10}}))
+        return answerTexts(
+                   dispatch(QStringLiteral("change_free_discount_receipt"), {{"type", "percent"}, {"value", percent}}))
             .isEmpty();
     }
 
@@ -223,6 +224,33 @@ private Q_SLOTS:
         const int total = scalar(QStringLiteral("SELECT SUM(discount_receipt) FROM receipt_item")).toInt();
         QCOMPARE(scalar(QStringLiteral("SELECT discount_amount FROM receipt WHERE uuid = ?"), {kReceipt}).toInt(), total);
         QCOMPARE(scalar(QStringLiteral("SELECT total FROM receipt_item WHERE uuid = ?"), {line}).toInt(), 10000 - share);
+    }
+
+    // A typed-in 5 % leaves a kopeck over (1000 + 1667 + 1667 against 4333):
+    // it comes off the oldest line, however the lines were stored, so B, hearing
+    // A's discount, finds the recalculation's figures stored and writes nothing.
+    void aKopeckLeftOverComesOffTheOldestLine()
+    {
+        const QString older = TestSupport::fixtureUuid('l', 2);
+        const QString newer = TestSupport::fixtureUuid('l', 3);
+        for (const QString &path : {m_pathA, m_pathB}) {
+            use(path);
+            // Stored newest first.
+            QVERIFY(exec(QStringLiteral("UPDATE receipt_item SET created_at = 1700000150 WHERE uuid = ?"), {kFirstLine}));
+            QVERIFY(addLine(newer, kReceipt, Dish, 33333, 30));
+            QVERIFY(addLine(older, kReceipt, Dish, 33333, 20));
+        }
+        QVERIFY(discountOnA(5));
+        QCOMPARE(shareOf(kFirstLine), 1000);
+        QCOMPARE(shareOf(newer), 1667);
+        QCOMPARE(shareOf(older), 1666);
+        const QStringList atA = figures();
+        const QJsonObject fromA = message(&m_sentA);
+
+        useB();
+        hear(fromA);
+        QCOMPARE(figures(), atA);
+        QCOMPARE(message(&m_sentB), QJsonObject());
     }
 
     // The other way round: both hold A's 10 %, A takes it off while B adds
