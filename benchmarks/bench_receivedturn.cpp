@@ -20,6 +20,7 @@
 #include "services/mqtt/MqttEntitiesUpdater.h"
 #include "support/LargePeerOrder.h"
 #include "support/PointKeys.h"
+#include "support/WriteLock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -77,26 +78,6 @@ bool seed(const QSqlDatabase &db)
                         .arg(kLine, kReceipt));
 }
 
-// Whether a writer holds the write lock: a connection of its own, which does not wait, cannot take it.
-bool writeLockTaken(const QString &file)
-{
-    const QString name = QStringLiteral("look");
-    bool taken = false;
-    {
-        QSqlDatabase look = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        look.setDatabaseName(file);
-        look.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-        if (look.open()) {
-            QSqlQuery query(look);
-            taken = !query.exec(QStringLiteral("BEGIN IMMEDIATE"));
-            if (!taken)
-                query.exec(QStringLiteral("ROLLBACK"));
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return taken;
-}
-
 struct Round
 {
     double messageMs = -1;
@@ -118,7 +99,7 @@ Round hear(AppEnv &env, LogicService &logic, MqttEntitiesUpdater &updater, const
         qint64 writing = -1;
         waitFor(
             [&] {
-                if (writing < 0 && writeLockTaken(file))
+                if (writing < 0 && TestSupport::writeLockTaken(file))
                     writing = arrived.elapsed();
                 return heard.isFinished() || arrived.elapsed() >= kTapAfterMs
                     || (writing >= 0 && arrived.elapsed() >= writing + kTapIntoWriteMs);

@@ -114,22 +114,13 @@ private Q_SLOTS:
         QVERIFY(enrollment.waitForFinished(30000));
         QCOMPARE(enrollment.exitCode(), 0);
 
-        QProcess backoffice;
         QProcessEnvironment officeEnv = QProcessEnvironment::systemEnvironment();
         officeEnv.insert(QStringLiteral("ZT4_MQTT_PORT"), QStringLiteral("18931"));
-        backoffice.setProcessEnvironment(officeEnv);
         // The run command's card terminals: one per legal entity (none listens here; nothing is paid).
-        backoffice.start(BuildPaths::backofficeSim(),
-                         {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--sber-port"), QStringLiteral("18888"),
-                          QStringLiteral("--terminals"), registered});
-        QVERIFY(backoffice.waitForStarted());
-        const auto stop = qScopeGuard([&backoffice] {
-            backoffice.kill();
-            backoffice.waitForFinished();
-        });
-        QByteArray printed;
-        const QString port = TestSupport::backofficeListening(backoffice, &printed);
-        QVERIFY(!port.isEmpty());
+        TestSupport::BackofficeSim backoffice;
+        QVERIFY(backoffice.start({QStringLiteral("--sber-port"), QStringLiteral("18888"), QStringLiteral("--terminals"), registered},
+                                 officeEnv));
+        const QString port = backoffice.port();
 
         QProcess terminal;
         QProcessEnvironment terminalEnv = TestSupport::terminalEnvironment(home.path());
@@ -156,7 +147,7 @@ private Q_SLOTS:
         const QString filled = QStringLiteral("SELECT (SELECT COUNT(*) FROM menu), (SELECT COUNT(*) FROM user_general)");
         QTRY_VERIFY2_WITH_TIMEOUT(read(file, filled) == (QList<QStringList>{{QString::number(dishes), QString::number(users)}}),
                                   qPrintable(QString::fromUtf8(terminal.readAllStandardError().right(3000))), 90000);
-        printed += backoffice.readAllStandardOutput();
+        const QByteArray printed = backoffice.printed();
         QVERIFY2(printed.contains("POST /terminal/v1/oauth/token"), printed.constData());
         QVERIFY2(printed.contains("POST /terminal/v1/sync-db"), printed.constData());
 

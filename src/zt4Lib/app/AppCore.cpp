@@ -79,11 +79,8 @@ AppCore::AppCore(ServiceRunner runService, Start start, QObject *parent)
     connect(&m_env, &AppEnv::updateEnv, &m_envService, &ENVService::run);
     connect(&m_env, &AppEnv::updateEnvEntity, &m_envService, &ENVService::updateEnvEntities);
     connect(&m_syncDBService, &HttpSyncDBService::firstSyncFinished, &m_env, &AppEnv::updateAllModels);
-    connect(&m_syncDBService, &HttpSyncDBService::tableSynced, &m_env, &AppEnv::updateModel);
     // The point's keys come by the back office's road only.
     connect(&m_syncDBService, &HttpSyncDBService::tableSynced, &m_mqttSyncDBService, &MqttSyncDBService::tableSynced);
-    // Shifts and the current order written by a peer's change are read again into the environment.
-    connect(&m_mqttSyncDBService, &MqttSyncDBService::updateEnvEntity, &m_envService, &ENVService::updateEnvEntities);
     // The general shift closed on another terminal: the registers here close theirs, on the
     // cashier's word for a peer's close, at once for one the back office carried.
     connect(&m_mqttSyncDBService, &MqttSyncDBService::generealShiftClose, &m_shiftCloseFollower,

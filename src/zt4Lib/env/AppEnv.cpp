@@ -4,6 +4,7 @@
 #include "db/AsyncSQLQuery.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QVariant>
 
 namespace {
@@ -145,8 +146,9 @@ ModelTable AppEnv::modelTable()
         ModelTable::of("keg", "kegModel", kegModel, resets(kegModel), 0),
         ModelTable::of("tap", "tapModel", tapModel, resets(tapModel), 0),
         // The actions count the kegs' used volumes anew.
-        ModelTable::of("keg_action", "kegActionModel", kegActionModel, [this] { Q_EMIT kegModel.modelReset(); }, 0),
-        ModelTable::Row{QStringLiteral("config"), QString(), [this] { Q_EMIT updateEnv(); }, 0, {}, 0, Age::None, {}},
+        ModelTable::of("keg_action", "kegActionModel", kegActionModel, resets(kegActionModel), 0)
+            .following({QStringLiteral("keg")}),
+        ModelTable::Row{QStringLiteral("config"), QString(), [this] { Q_EMIT updateEnv(); }, 0, {}, 0, Age::None, {}, {}},
         ModelTable::of("promo_image", "promoImageModel", promoImageModel, reloads(promoImageModel), 20),
         // No notification refreshes these.
         ModelTable::of("chz_logs", "chzLogModel", chzLogModel, nothing, 12, 22, Age::Retention),
@@ -159,11 +161,26 @@ ModelTable AppEnv::modelTable()
 void AppEnv::updateModel(const QString &table)
 {
     ZT_SCOPE("updateModel");
+    updateModels({table});
+}
+
+void AppEnv::updateModels(const QStringList &tables)
+{
     if (modelsLoading)
         return;
-    const ModelTable::Row *row = m_models.row(table);
-    if (row && row->synced)
-        row->synced();
+    QSet<QString> touched;
+    for (const QString &table : tables) {
+        if (const ModelTable::Row *row = m_models.row(table)) {
+            touched.insert(row->table);
+            for (const QString &other : row->follows)
+                touched.insert(other);
+        }
+    }
+    // In the table's order, each row once: two tables that change one view read it once.
+    for (const ModelTable::Row &row : m_models.rows()) {
+        if (row.synced && touched.contains(row.table))
+            row.synced();
+    }
 }
 
 void AppEnv::updateAllModels()

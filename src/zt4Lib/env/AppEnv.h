@@ -166,6 +166,9 @@ public Q_SLOTS:
     // Refreshes what belongs to one synchronised table; ignored until the
     // first full refresh has ended. Starts refreshes without waiting for them.
     void updateModel(const QString &table);
+    // The same for the tables one answer or message changed: each view they touch is read again
+    // once, in the table's order (a keg and its actions reset the kegs' view once).
+    void updateModels(const QStringList &tables);
     // Reloads the shifts and, one model at a time, the list models; clears
     // modelsLoading at its end on the GUI thread, also when a step failed.
     void updateAllModels();

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -41,6 +42,15 @@ public:
         int purgeStep = 0;
         Age purgeAge = Age::None;
         std::function<VoidFuture(int days)> purge;
+        // The tables whose views this table's rows change too (a keg's actions count its volume).
+        QStringList follows = {};
+
+        Row following(QStringList tables) const
+        {
+            Row row = *this;
+            row.follows = std::move(tables);
+            return row;
+        }
     };
 
     explicit ModelTable(QList<Row> rows);
@@ -69,7 +79,7 @@ public:
                   int purgeStep = 0, Age purgeAge = Age::None)
     {
         Row row{QString::fromLatin1(table), QString::fromLatin1(name), std::move(synced), reloadStep, {}, purgeStep,
-                purgeAge, {}};
+                purgeAge, {}, {}};
         if constexpr (requires { model.update(); })
             row.reload = [&model] { return model.update(); };
         if constexpr (requires { model.removeOldEntity(0); })

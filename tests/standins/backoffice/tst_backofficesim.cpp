@@ -77,18 +77,9 @@ private Q_SLOTS:
                        .toUtf8());
         file.close();
 
-        QProcess backoffice;
-        backoffice.start(BuildPaths::backofficeSim(),
-                         {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--terminals"), terminals});
-        QVERIFY(backoffice.waitForStarted());
-        const auto stop = qScopeGuard([&backoffice] {
-            backoffice.kill();
-            backoffice.waitForFinished();
-        });
-        QByteArray printed;
-        const QString port = TestSupport::backofficeListening(backoffice, &printed);
-        QVERIFY(!port.isEmpty());
-        m_base = QStringLiteral("http://127.0.0.1:") + port;
+        TestSupport::BackofficeSim backoffice;
+        QVERIFY(backoffice.start({QStringLiteral("--terminals"), terminals}));
+        m_base = QStringLiteral("http://127.0.0.1:") + backoffice.port();
 
         const QString hall = token(QStringLiteral("6d1f0c3e-2a4b-4c5d-8e9f-0a1b2c3d4e5f"), QStringLiteral("secret-of-the-hall"));
         const QString bar = token(DemoPoint::secondTerminalUuid, QStringLiteral("secret-of-the-bar"));
@@ -110,7 +101,7 @@ private Q_SLOTS:
         QVERIFY(post(QStringLiteral("/terminal/v1/sync-db?updated_after=0"), forged, hall).contains("timestamp"));
         for (const char *refused : {"refused config key:mqtt-config", "refused user_general id:1", "refused menu uuid:",
                                     "refused kkt uuid:", "refused legal_entity uuid:"}) {
-            QTRY_VERIFY2_WITH_TIMEOUT((printed += backoffice.readAllStandardOutput()).contains(refused), refused, 30000);
+            QTRY_VERIFY2_WITH_TIMEOUT(backoffice.printed().contains(refused), refused, 30000);
         }
 
         // Neither terminal hears a forged value; the bar hears the point as it was.

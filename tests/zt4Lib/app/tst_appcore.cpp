@@ -440,7 +440,8 @@ private Q_SLOTS:
 
     // The exchange between terminals joins the core: run after the first
     // exchange between the two marking services, never at once; its notices
-    // relayed and its environment requests handed to the environment service.
+    // relayed. What its rows change in the environment goes by the environment's
+    // own table list, as the back office's does.
     void mqttExchange()
     {
         QList<IService *> ran;
@@ -453,8 +454,6 @@ private Q_SLOTS:
         QSignalSpy errors(&core, &AppCore::error);
         Q_EMIT mqtt->error(QStringLiteral("Ошибка"), QStringLiteral("Нет связи"));
         QCOMPARE(errors.size(), 1);
-        QVERIFY(QObject::disconnect(mqtt, &MqttSyncDBService::updateEnvEntity, core.services().envService,
-                                    &ENVService::updateEnvEntities));
     }
 
     // What a service tells while the core is torn down (a print its registry abandons fails its

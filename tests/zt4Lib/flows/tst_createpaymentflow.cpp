@@ -2,6 +2,7 @@
 #include "flows/PaymentCommand/OutOfTouchQuestion.h"
 #include "flows/PaymentCommand/PaymentsCommon.h"
 #include "services/contact/ContactWatch.h"
+#include "support/OutOfTouchWatch.h"
 #include "services/printing/AbstractPrintableDocument.h"
 #include "support/LedgerAcquiringService.h"
 #include "support/PaymentFixtures.h"
@@ -245,21 +246,12 @@ private Q_SLOTS:
     {
         QFETCH(bool, pay);
         QVERIFY(twoReceipts());
-        ContactWatch watch;
-        watch.setPeriod(600000);
-        // Another terminal of the point was heard once.
-        watch.heartbeat();
-        watch.missed();
-        QStringList asked;
-        connect(&watch, &ContactWatch::request, this,
-                [&asked, pay](const QString &title, const QString &text, const std::function<void(bool)> &answer) {
-                    asked << title + QLatin1Char('|') + text;
-                    answer(pay);
-                });
+        OutOfTouchWatch watch(pay);
         AppServices services = core().services();
-        services.contactWatch = &watch;
+        services.contactWatch = watch.watch();
         CreatePaymentFlow flow(&env(), services, payArgs({cash(1000)}));
         const QStringList answer = answerOfFlow(flow);
+        const QStringList &asked = watch.asked();
         QCOMPARE(asked.size(), 1);
         QVERIFY2(asked.first().startsWith(ContactWatch::noticeTitle() + QLatin1Char('|')), qPrintable(asked.first()));
         QVERIFY(asked.first().endsWith(QStringLiteral("Оплатить заказ?")));

@@ -1,7 +1,5 @@
 #include "MqttEntitiesUpdater.h"
 
-#include "flows/ShiftFlowWork.h"
-
 #include "core/Logger.h"
 #include "core/PoolWork.h"
 #include "core/exceptions/AppException.h"
@@ -67,7 +65,12 @@ MqttEntitiesUpdater::MqttEntitiesUpdater(AppEnv *env, LogicService *logic, QObje
     : QObject(parent)
     , m_env(env)
     , m_logic(logic)
+    , m_followUp(env)
 {
+    connect(&m_followUp, &ReceivedFollowUp::generalShiftOpened, this, &MqttEntitiesUpdater::generalShiftOpen);
+    connect(&m_followUp, &ReceivedFollowUp::generalShiftClosed, this, &MqttEntitiesUpdater::generealShiftClose);
+    connect(&m_followUp, &ReceivedFollowUp::told, this, &MqttEntitiesUpdater::told);
+    connect(&m_followUp, &ReceivedFollowUp::tableWritten, this, &MqttEntitiesUpdater::tableWritten);
 }
 
 MqttEntitiesUpdater::~MqttEntitiesUpdater()
@@ -130,7 +133,7 @@ void MqttEntitiesUpdater::startNext()
             // The members handle their own failures; anything else must not stop the queue.
             warn("update", "change message not applied");
             Applied lost;
-            lost.stored = false;
+            lost.committed = false;
             return lost;
         }
     });
@@ -146,113 +149,25 @@ MqttEntitiesUpdater::Applied MqttEntitiesUpdater::apply(const QJsonObject &conte
                                                         bool fromMain) const
 {
     ZT_SCOPE("apply");
-    Applied applied;
     ReceivedTables received(SenderPolicy::peer(sender, fromMain), content, m_env, m_logic, m_math);
-    ReceivedTables::Hooks hooks;
-    // The environment's shift rule reads the shifts as stored.
-    hooks.after = [&applied](const ReceivedTables::Table &table) {
-        if (table.name == kShift)
-            applied.shifts = storedShifts(table.written);
-    };
     // The whole message or none of it: a kill half way through would leave, say, an order
     // closed without the payment that closed it. A failure throws, and the message is lost.
-    const ReceivedTables::Stored stored = received.store(tables(), hooks);
-    // What goes on to the back office is what was written here.
-    for (const ReceivedTables::Table &table : stored.tables) {
-        applied.tables.append({table.name, table.written});
-        if (!table.changed.isEmpty())
-            applied.changed.append(table.name);
-    }
-    applied.paidElsewhere = stored.told;
-    return applied;
+    return {received.store(tables()), true};
 }
 
-QList<Shift> MqttEntitiesUpdater::storedShifts(const QJsonArray &written)
-{
-    QJsonArray uuids;
-    for (const QJsonValue &row : written)
-        uuids.append(row.toObject().value(QLatin1String("uuid")));
-    QList<Shift> shifts;
-    if (uuids.isEmpty())
-        return shifts;
-    QSqlQuery query = AsyncSQLQuery::execHere(QStringLiteral("SELECT * FROM shift WHERE uuid IN (SELECT value FROM json_each(?))"),
-                                              {QString::fromUtf8(QJsonDocument(uuids).toJson(QJsonDocument::Compact))});
-    while (query.next()) {
-        Shift shift;
-        shift.fromRow(query);
-        shifts.append(shift);
-    }
-    return shifts;
-}
-
-// GUI thread: the environment's shifts, the list models and the signals, in table order.
+// GUI thread: the rows passed on to the back office, then the step both roads share.
 void MqttEntitiesUpdater::finish(const Applied &applied)
 {
     ZT_SCOPE("finish");
-    if (!applied.stored) {
+    if (!applied.committed) {
         // What the message said is not here; the back office has it.
         Q_EMIT messageLost();
         return;
     }
-    bool kegsChanged = false;
-    for (const QString &text : applied.paidElsewhere)
-        Q_EMIT paidElsewhere(text);
-    for (const auto &[table, array] : applied.tables) {
-        if (table == kClient) {
-            m_env->clientModel.update();
-        } else if (table == kShift) {
-            // Every row refused (a flood of made-up shifts): nothing to read again.
-            if (applied.shifts.isEmpty())
-                continue;
-            const Shift before = m_env->generalShift.value();
-            // The held shift's own rows first: its close is heard before another shift is taken.
-            QList<Shift> shifts;
-            for (const Shift &written : applied.shifts)
-                (written.uuid == before.uuid ? shifts.prepend(written) : shifts.append(written));
-            for (const Shift &written : std::as_const(shifts)) {
-                if (written.type == Shift::GENERAL_TYPE) {
-                    // set() announces only a change of uuid or updated_at.
-                    const Shift held = m_env->generalShift.value();
-                    if (ShiftFlowWork::takesHeardGeneral(held, written))
-                        m_env->generalShift.set(written);
-                    else if (const QString two = ShiftFlowWork::twoOpenAt(held, written); !two.isEmpty())
-                        Q_EMIT twoOpenGeneralShifts(two);
-                } else {
-                    const Shift personal = m_env->personalShift.value();
-                    if (!personal.uuid.isEmpty() && personal.uuid == written.uuid
-                        && written.type == Shift::PERSONAL_TYPE && personal.updated_at != written.updated_at)
-                        m_env->personalShift.set(written);
-                }
-            }
-            m_env->shiftModel.update();
-            const Shift after = m_env->generalShift.value();
-            if (before.isOpened() != after.isOpened()) {
-                if (after.isOpened())
-                    Q_EMIT generalShiftOpen();
-                else
-                    Q_EMIT generealShiftClose();
-            }
-            Q_EMIT updateEnvEntity(kShift);
-        } else if (table == kShiftTransaction) {
-            m_env->shiftTransactionModel.update(m_env->generalShift.value().uuid);
-        } else if (table == kOrder) {
-            if (!array.isEmpty())
-                Q_EMIT needHttpSync(QJsonObject{{kOrder, array}}, kOrder);
-            Q_EMIT updateEnvEntity(kOrder);
-        } else if (table == kReceiptItem) {
-            if (!array.isEmpty())
-                Q_EMIT needHttpSync(QJsonObject{{kReceiptItem, array}}, kReceiptItem);
-        } else if (table == kKeg) {
-            kegsChanged = true;
-        } else if (table == kKegAction) {
-            Q_EMIT m_env->kegActionModel.modelReset();
-            // The actions count the kegs' used volumes anew.
-            kegsChanged = true;
-        }
+    // What goes on to the back office is what was written here.
+    for (const ReceivedTables::Table &table : applied.stored.tables) {
+        if ((table.name == kOrder || table.name == kReceiptItem) && !table.written.isEmpty())
+            Q_EMIT needHttpSync(QJsonObject{{table.name, table.written}}, table.name);
     }
-    // Once for the kegs and their actions together.
-    if (kegsChanged)
-        Q_EMIT m_env->kegModel.modelReset();
-    for (const QString &table : applied.changed)
-        Q_EMIT tableWritten(table);
+    m_followUp.follow(applied.stored);
 }

@@ -4,6 +4,8 @@
 #include "records/Shift.h"
 #include "services/mqtt/PointDevices.h"
 #include "services/mqtt/ProvenMessage.h"
+#include "services/received/ReceivedFollowUp.h"
+#include "services/received/ReceivedTables.h"
 
 #include <QHash>
 #include <QSet>
@@ -18,14 +20,14 @@
 #include <memory>
 
 class AppEnv;
-class ReceivedTables;
 class LogicService;
 class MathCoreService;
 
 // Writes the rows of another terminal's change message into the local
 // database by the road of received rows (ReceivedTables::store(), under the
-// peer's policy), and keeps the environment's shifts in step with what it
-// wrote.
+// peer's policy); after the commit the step both roads share
+// (ReceivedFollowUp) keeps the environment's shifts, the views and the
+// cashier's messages in step with what it wrote.
 //
 // Each message is stored in one transaction, whole or not at all; one that
 // could not be is told by messageLost(), and a catch-up brings it.
@@ -68,12 +70,9 @@ Q_SIGNALS:
     void needHttpSync(const QJsonObject &changes, const QString &table);
     void generalShiftOpen();
     void generealShiftClose();
-    void updateEnvEntity(const QString &table);
-    // A peer holds another open general shift of the point: the text names both.
-    void twoOpenGeneralShifts(const QString &text);
-    // A receipt open here was paid on another terminal: the lines it did not
-    // take have left it, and the user hears of it.
-    void paidElsewhere(const QString &text);
+    // What the cashier hears of the rows (ReceivedFollowUp::told): another open general shift of
+    // the point, a receipt open here paid on another terminal, a late order.
+    void told(const QString &text);
     // GUI thread, after the message's commit: rows of the table changed here, as
     // HttpSyncDBService::tableSynced() tells of the back office's.
     void tableWritten(const QString &table);
@@ -84,15 +83,9 @@ private:
     // What a task hands to the GUI step.
     struct Applied
     {
-        // The tables that had rows, in the order applied, each with the rows written.
-        QList<QPair<QString, QJsonArray>> tables;
-        // The tables whose rows changed something here, in the same order.
-        QStringList changed;
-        QList<Shift> shifts;
-        // Order numbers whose late lines left a receipt paid elsewhere.
-        QStringList paidElsewhere;
+        ReceivedTables::Stored stored;
         // False when the message's transaction failed: nothing of it is stored.
-        bool stored = true;
+        bool committed = true;
     };
     struct Pending
     {
@@ -106,14 +99,13 @@ private:
 
     VoidFuture queue(const QJsonObject &content, const QString &sender, bool fromMain, bool display = false);
     Applied apply(const QJsonObject &content, const QString &sender, bool fromMain) const;
-    // The shifts of the rows written, as stored.
-    static QList<Shift> storedShifts(const QJsonArray &written);
     void finish(const Applied &applied);
     void startNext();
 
     AppEnv *m_env;
     LogicService *m_logic;
     MathCoreService *m_math = nullptr;
+    ReceivedFollowUp m_followUp;
     QList<Pending> m_queue;
     bool m_busy = false;
     // The pool part of the running message; waited for at destruction only.

@@ -96,12 +96,9 @@ MqttSyncDBService::MqttSyncDBService(AppEnv *env, LogicService *logic, QObject *
     connect(&m_updater, &MqttEntitiesUpdater::needHttpSync, this, &MqttSyncDBService::needHttpSync);
     connect(&m_updater, &MqttEntitiesUpdater::generalShiftOpen, this, &MqttSyncDBService::generalShiftOpen);
     connect(&m_updater, &MqttEntitiesUpdater::generealShiftClose, this, &MqttSyncDBService::generealShiftClose);
-    connect(&m_updater, &MqttEntitiesUpdater::updateEnvEntity, this, &MqttSyncDBService::updateEnvEntity);
     connect(&m_updater, &MqttEntitiesUpdater::messageLost, this, &MqttSyncDBService::catchUpNeeded);
-    // Told as soon as it is heard, not only when the later shift refuses an order.
-    connect(&m_updater, &MqttEntitiesUpdater::twoOpenGeneralShifts, this,
-            [this](const QString &text) { Q_EMIT push(PushType::Attention, text, true); });
-    connect(&m_updater, &MqttEntitiesUpdater::paidElsewhere, this,
+    // Told as soon as it is heard (two open general shifts: not only when the later one refuses an order).
+    connect(&m_updater, &MqttEntitiesUpdater::told, this,
             [this](const QString &text) { Q_EMIT push(PushType::Attention, text, true); });
     // A fresh terminal learns its point from the first exchanges, after the start.
     connect(&m_env->pointConfig, &PrivateEnvVariable::changed, this, &MqttSyncDBService::pointChanged);

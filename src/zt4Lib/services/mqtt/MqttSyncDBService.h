@@ -122,7 +122,6 @@ Q_SIGNALS:
     void needHttpSync(const QJsonObject &body, const QString &tableName);
     void generalShiftOpen();
     void generealShiftClose();
-    void updateEnvEntity(const QString &table);
     // Connected without the session the broker kept, or again after a link lost unasked, or
     // a change message dropped for want of its sender's key: what peers said meanwhile may
     // not be coming, the back-office exchange has it.

@@ -12,11 +12,14 @@ public:
     const QString &from() const { return m_from; }
     // The message's members, its seal left out.
     const QJsonObject &object() const { return m_object; }
-    // The same sender's word on a part of what it said (the general shift its heartbeat named).
-    ProvenMessage part(const QJsonObject &object) const { return ProvenMessage(m_from, object); }
 
 private:
     friend class MessageProof;
+    // The one road that hands on a part of a proven message: the general shift a heartbeat named.
+    friend class MqttSyncDBService;
+    // The same sender's word on a part of what it said.
+    ProvenMessage part(const QJsonObject &object) const { return ProvenMessage(m_from, object); }
+
     ProvenMessage(const QString &from, const QJsonObject &object)
         : m_from(from)
         , m_object(object)

@@ -162,17 +162,17 @@ bool ReceivedRowCheck::accepts(const QString &table, const QJsonObject &row)
     return false;
 }
 
-QString ReceivedRowCheck::refusal(const QString &table, const QJsonObject &row)
+ReceivedRowCheck::Refusal ReceivedRowCheck::judge(const QString &table, const QJsonObject &row)
 {
     if (table == QLatin1String("receipt_fiscal"))
-        return fiscalFault(row);
+        return Refusal::other(fiscalFault(row));
     if (table != kOrder && !moneyColumns().contains(table))
         return {};
     const QJsonObject stored = storedRow(table, row.value(kUuid).toString());
     if (stored.isEmpty()) {
         const QString missing = missingColumn(table, row);
         if (!missing.isEmpty())
-            return QStringLiteral("a new row without %1").arg(missing);
+            return Refusal::other(QStringLiteral("a new row without %1").arg(missing));
     }
     double dishQuantity = 1.0;
     if (table == kChange && LaidOver(row, stored).value(QStringLiteral("quantity")).toDouble() < 0) {
@@ -183,16 +183,16 @@ QString ReceivedRowCheck::refusal(const QString &table, const QJsonObject &row)
     }
     const QString figures = figureFault(table, row, stored, dishQuantity);
     if (!figures.isEmpty())
-        return figures;
+        return Refusal::other(figures);
     if (table == kReceipt) {
         const QString discount = discountFault(row, stored);
         if (!discount.isEmpty())
-            return discount;
+            return Refusal::other(discount);
     }
     if (table == kPayment) {
         const QString payment = paymentFault(row, stored);
         if (!payment.isEmpty())
-            return payment;
+            return Refusal::other(payment);
     }
     return settledFault(table, row, stored);
 }
@@ -581,7 +581,7 @@ bool ReceivedRowCheck::yieldsVersion(const QString &receiptUuid)
     return yields;
 }
 
-QString ReceivedRowCheck::settledFault(const QString &table, const QJsonObject &row, const QJsonObject &stored)
+ReceivedRowCheck::Refusal ReceivedRowCheck::settledFault(const QString &table, const QJsonObject &row, const QJsonObject &stored)
 {
     const bool known = !stored.isEmpty();
     const auto lowered = [&](const char *flag) {
@@ -611,18 +611,18 @@ QString ReceivedRowCheck::settledFault(const QString &table, const QJsonObject &
             return {};
         // Paid or sold under a fiscal record anywhere, an order stays: whoever sends its removal, its payer too.
         if (removes() && (isSet(stored.value(QStringLiteral("is_paid"))) || orderFiscalised(row.value(kUuid).toString())))
-            return QStringLiteral("it removes a paid order");
+            return Refusal::other(QStringLiteral("it removes a paid order"));
         if (!orderSettled(row.value(kUuid).toString())) {
             const auto raised = [&](const char *flag) {
                 const QString column = QString::fromLatin1(flag);
                 return isSet(row.value(column)) && !isSet(stored.value(column));
             };
-            return raised("is_paid") || raised("is_closed") ? m_claims.orderFault(row.value(kUuid).toString()) : QString();
+            return Refusal::other(raised("is_paid") || raised("is_closed") ? m_claims.orderFault(row.value(kUuid).toString()) : QString());
         }
         if (lowered("is_paid") || lowered("is_closed"))
-            return QStringLiteral("it reopens an order paid here");
+            return Refusal::other(QStringLiteral("it reopens an order paid here"));
         if (removes())
-            return QStringLiteral("it removes an order paid here");
+            return Refusal::other(QStringLiteral("it removes an order paid here"));
         return {};
     }
 
@@ -641,26 +641,26 @@ QString ReceivedRowCheck::settledFault(const QString &table, const QJsonObject &
         // payer too. A return document is a receipt of its own.
         if (receiptFiscalised(receipt)) {
             if (table == kReceipt && (lowered("is_paid") || lowered("is_fiscal")))
-                return QStringLiteral("it unpays a fiscalised receipt");
+                return Refusal::other(QStringLiteral("it unpays a fiscalised receipt"));
             if (!known && (table == kChange || (table == kItem && !linesWithinSold(receipt))))
-                return QStringLiteral("it adds a line to a fiscalised receipt");
+                return Refusal::other(QStringLiteral("it adds a line to a fiscalised receipt"));
             if (known && removes())
-                return QStringLiteral("it removes a row of a fiscalised receipt");
+                return Refusal::other(QStringLiteral("it removes a row of a fiscalised receipt"));
             // A line the payment did not cover leaves for a receipt of its own, as its payer moved it:
             // what stays still comes to what was sold.
             const bool leaves = known && table == kItem && leavesWhatWasSold(receipt, row);
             if (const QString figure = known && !leaves ? changedFigure() : QString(); !figure.isEmpty())
-                return QStringLiteral("it changes %1 of a fiscalised receipt").arg(figure);
+                return Refusal::other(QStringLiteral("it changes %1 of a fiscalised receipt").arg(figure));
         }
         // Paid elsewhere while open here, as its payments show: its late lines leave it once written.
         if (table == kReceipt && known && (isSet(row.value(QStringLiteral("is_paid"))) || isSet(row.value(QStringLiteral("is_fiscal"))))) {
             const QString claim = m_claims.receiptFault(receipt, row);
             if (!claim.isEmpty())
-                return claim;
+                return Refusal::other(claim);
             m_settledElsewhere.insert(receipt);
         }
         if (table == kPayment && m_claims.refused(receipt))
-            return QStringLiteral("it pays a receipt whose settling was refused");
+            return Refusal::other(QStringLiteral("it pays a receipt whose settling was refused"));
         // A line moved into a receipt paid here is a line added to it, unless the receipt was
         // paid on two terminals and the other payer's version, which holds the line, stands.
         if (table == kItem && known) {
@@ -669,7 +669,7 @@ QString ReceivedRowCheck::settledFault(const QString &table, const QJsonObject &
             // within it.
             if (!target.isEmpty() && target != receipt && (receiptSettled(target) || receiptFiscalised(target))
                 && !(receiptSettled(target) && yieldsVersion(target)) && (receiptSettled(target) || !linesWithinSold(target)))
-                return kAddsLine;
+                return Refusal::addsLineToSettled();
         }
         return {};
     }
@@ -679,17 +679,17 @@ QString ReceivedRowCheck::settledFault(const QString &table, const QJsonObject &
         return {};
     if (table == kReceipt) {
         if (lowered("is_paid") || lowered("is_fiscal"))
-            return QStringLiteral("it unpays a receipt paid here");
+            return Refusal::other(QStringLiteral("it unpays a receipt paid here"));
     } else if (!known) {
         if (table == kItem || table == kChange)
-            return kAddsLine;
+            return Refusal::addsLineToSettled();
         // A payment of its own comes with the payer's receipt; a new one changes nothing stored.
         return {};
     }
     if (removes())
-        return QStringLiteral("it removes a row of a receipt paid here");
+        return Refusal::other(QStringLiteral("it removes a row of a receipt paid here"));
     const QString figure = changedFigure();
     if (!figure.isEmpty())
-        return QStringLiteral("it changes %1 of a receipt paid here").arg(figure);
+        return Refusal::other(QStringLiteral("it changes %1 of a receipt paid here").arg(figure));
     return {};
 }

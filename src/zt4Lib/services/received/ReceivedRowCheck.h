@@ -43,8 +43,31 @@ public:
     // Whether the row may be written; a refused row is logged with its table,
     // key, sender and the reason.
     bool accepts(const QString &table, const QJsonObject &row);
+    // Why a row may not be written: the reason a caller acts on, and the text the log gives.
+    struct Refusal
+    {
+        enum class Reason {
+            None,
+            // A line added to a receipt settled here: a sale of its own (LateOrders).
+            AddsLineToSettled,
+            // Any other fault, told by the text alone.
+            Other,
+        };
+        Reason reason = Reason::None;
+        QString text;
+
+        static Refusal other(const QString &text)
+        {
+            return text.isEmpty() ? Refusal() : Refusal{Reason::Other, text};
+        }
+        static Refusal addsLineToSettled()
+        {
+            return {Reason::AddsLineToSettled, QStringLiteral("it adds a line to a receipt paid here")};
+        }
+    };
     // Why the row may not be written; empty when it may.
-    QString refusal(const QString &table, const QJsonObject &row);
+    QString refusal(const QString &table, const QJsonObject &row) { return judge(table, row).text; }
+    Refusal judge(const QString &table, const QJsonObject &row);
 
     // The lines ("receipt_item" rows) the same message or answer brings: a
     // receipt's discount is weighed against its lines as they will be.
@@ -89,10 +112,12 @@ public:
     const QString &terminal() const { return m_terminal; }
     // Whether the row is a line added to a receipt settled here before the
     // message: refused as it stands, it is a sale of its own (LateOrders).
-    bool addsLineToSettled(const QString &table, const QJsonObject &row) { return refusal(table, row) == kAddsLine; }
+    bool addsLineToSettled(const QString &table, const QJsonObject &row)
+    {
+        return judge(table, row).reason == Refusal::Reason::AddsLineToSettled;
+    }
 
 private:
-    static inline const QString kAddsLine = QStringLiteral("it adds a line to a receipt paid here");
     bool receiptSettled(const QString &receiptUuid);
     // Whether the receipt was sold under a fiscal record here (its flag or a fiscal row), whoever
     // made it, and no return document of it is stored here or comes with the rows.
@@ -105,7 +130,7 @@ private:
     bool yieldsVersion(const QString &receiptUuid);
     QString receiptOf(const QString &table, const QJsonObject &row, const QJsonObject &stored);
     QString missingColumn(const QString &table, const QJsonObject &row);
-    QString settledFault(const QString &table, const QJsonObject &row, const QJsonObject &stored);
+    Refusal settledFault(const QString &table, const QJsonObject &row, const QJsonObject &stored);
     // A payment names the terminal that took it, and when: a stored one keeps
     // both, and a peer sends its own payments alone.
     QString paymentFault(const QJsonObject &row, const QJsonObject &stored) const;

@@ -162,6 +162,8 @@ ReceivedTables::Stored ReceivedTables::storeOnce(const QStringList &order, const
             HeardRows::mark(table, heard, QDateTime::currentSecsSinceEpoch());
         }
         end(table, rows, changed);
+        if (table == QLatin1String("shift"))
+            stored.shifts = storedShifts(written);
         stored.tables.append({table, rows, written, changed});
         if (hooks.after)
             hooks.after(stored.tables.constLast());
@@ -448,31 +450,33 @@ void ReceivedTables::announce(const QString &table, const QJsonArray &written) c
         }
         keys.removeDuplicates();
     }
+    if (keys.isEmpty())
+        return;
     AppEnv *env = m_env;
-    const bool reset = m_policy.resetsViewsOnWrite();
-    SqlTransaction::afterCommit([env, table, keys, reset] {
-        if (table == QLatin1String("order")) {
-            if (!keys.isEmpty())
-                Q_EMIT env->orderModel.ordersWritten(keys);
-            if (reset)
-                Q_EMIT env->orderModel.modelReset();
-        } else if (table == QLatin1String("receipt_item")) {
-            if (!keys.isEmpty())
-                Q_EMIT env->receiptItemModel.receiptsWritten(keys);
-            if (reset)
-                Q_EMIT env->receiptItemModel.modelReset();
-        } else if (!reset) {
-            return;
-        } else if (table == QLatin1String("receipt")) {
-            Q_EMIT env->receiptModel.modelReset();
-        } else if (table == QLatin1String("receipt_item_recipe_change")) {
-            Q_EMIT env->receiptItemRecipeChangeModel.modelReset();
-        } else if (table == QLatin1String("receipt_payment")) {
-            Q_EMIT env->receiptPaymentModel.modelReset();
-        } else if (table == QLatin1String("keg_action")) {
-            Q_EMIT env->kegActionModel.modelReset();
-        }
+    SqlTransaction::afterCommit([env, table, keys] {
+        if (table == QLatin1String("order"))
+            Q_EMIT env->orderModel.ordersWritten(keys);
+        else
+            Q_EMIT env->receiptItemModel.receiptsWritten(keys);
     });
+}
+
+QList<Shift> ReceivedTables::storedShifts(const QJsonArray &written)
+{
+    QJsonArray uuids;
+    for (const QJsonValue &row : written)
+        uuids.append(row.toObject().value(QLatin1String("uuid")));
+    QList<Shift> shifts;
+    if (uuids.isEmpty())
+        return shifts;
+    QSqlQuery query = AsyncSQLQuery::execHere(QStringLiteral("SELECT * FROM shift WHERE uuid IN (SELECT value FROM json_each(?))"),
+                                              {QString::fromUtf8(QJsonDocument(uuids).toJson(QJsonDocument::Compact))});
+    while (query.next()) {
+        Shift shift;
+        shift.fromRow(query);
+        shifts.append(shift);
+    }
+    return shifts;
 }
 
 QStringList ReceivedTables::finish()

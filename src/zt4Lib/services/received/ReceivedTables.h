@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/Shift.h"
 #include "services/received/ReceivedRowCheck.h"
 #include "services/received/SenderPolicy.h"
 #include "services/received/StoredRows.h"
@@ -31,9 +32,11 @@ class MathCoreService;
 //
 // One object per answer or message, on the pool thread that writes it:
 // store() writes it whole, in one transaction, by the one writer of received
-// rows (ReceivedRowWriter). A kill or a failure at any point leaves none of
-// it; the caller asks it again (the exchange's window stays, the broker road
-// asks a catch-up). The steps store() takes, in this order: begin() and end()
+// rows (ReceivedRowWriter). A kill at any point, or a failure that ends the
+// transaction, leaves none of it; the caller asks it again (the exchange's
+// window stays, the broker road asks a catch-up). A row its table cannot take
+// keeps only itself out, and a failed finish() step is logged: the rest is
+// committed. What follows the commit is the road's ReceivedFollowUp. The steps store() takes, in this order: begin() and end()
 // around each table's write, admit() for each of its rows, finish() once
 // after the last table.
 class ReceivedTables
@@ -87,6 +90,8 @@ public:
         QList<Table> tables;
         // What the user hears of (finish()).
         QStringList told;
+        // The shift rows written, as stored once written: the environment's shifts follow them.
+        QList<Shift> shifts;
     };
     // The tables of `order` that the message holds, in that order, then
     // finish(), in one transaction on the calling thread's connection; a
@@ -128,7 +133,8 @@ private:
     // After the table was written: `written` holds the rows that changed it.
     // The rows written are announced once they are committed, the same way
     // for both roads: the orders and receipts they name by their store's
-    // keyed signal, then, where the policy resets views, the store's reset.
+    // keyed signal. The views of the tables follow in the road's step after the
+    // commit (ReceivedFollowUp).
     void end(const QString &table, const QJsonArray &received, const QJsonArray &written);
     // After the last table: answers what the user hears of: the orders whose
     // receipts, paid elsewhere, lost a line here, those whose settling was
@@ -143,6 +149,7 @@ private:
     // The rule of age would keep the row out: a stored row of its uuid is newer.
     bool olderThanStored(const QString &table, const QJsonObject &row);
     void announce(const QString &table, const QJsonArray &written) const;
+    static QList<Shift> storedShifts(const QJsonArray &written);
     // A peer's row of a stored general shift other than the one held here (SenderPolicy::rewritesOnlyHeldGeneralShift()).
     bool rewritesOtherGeneralShift(const QJsonObject &row);
     // A new line of a receipt settled here goes to the receipt LateOrders derives for it.

@@ -59,11 +59,6 @@ bool SenderPolicy::vouchesForPaidTotal() const
     return m_sender == Sender::BackOffice;
 }
 
-bool SenderPolicy::resetsViewsOnWrite() const
-{
-    return m_sender == Sender::Peer;
-}
-
 bool SenderPolicy::keepsStoredRows(const QString &table) const
 {
     return m_sender == Sender::Peer && (table == QLatin1String("shift_transaction") || table == QLatin1String("receipt_fiscal"));

@@ -77,11 +77,6 @@ public:
     // version of a paid receipt, the payer's. A peer's total is weighed
     // against the lines its message carries.
     bool vouchesForPaidTotal() const;
-    // Whether the stores whose tables the rows changed reset their views as
-    // soon as the rows are committed: a peer's change is news to be seen at
-    // once. The back office's tables are read again by the exchange's notice
-    // of each changed table.
-    bool resetsViewsOnWrite() const;
     // Whether the documents the rows wrote are marked as heard, so that this terminal's first
     // change of one goes out whole (HeardRows): the back office may hold nothing of a peer's row
     // yet, and takes a newer row of changed columns alone before its maker's whole one.

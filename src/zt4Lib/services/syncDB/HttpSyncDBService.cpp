@@ -157,8 +157,14 @@ QJsonArray withPinDigests(const QString &table, QJsonArray rows)
 } // namespace
 
 HttpSyncDBService::HttpSyncDBService(ZTAPI *api, AppEnv *env, QObject *parent)
-    : IService(parent), m_api(api), m_env(env)
+    : IService(parent), m_api(api), m_env(env), m_followUp(env)
 {
+    // After an answer's commit: what its rows told the cashier, a general shift it carried closed,
+    // and each table it changed, for the views' followers.
+    connect(&m_followUp, &ReceivedFollowUp::told, this,
+            [this](const QString &text) { Q_EMIT push(PushType::Attention, text, true); });
+    connect(&m_followUp, &ReceivedFollowUp::closeCarried, this, &HttpSyncDBService::generalShiftCloseCarried);
+    connect(&m_followUp, &ReceivedFollowUp::tableWritten, this, &HttpSyncDBService::tableSynced);
     connect(&m_syncTimer, &QTimer::timeout, this, [this] { update(); });
     connect(&m_env->isOnline, &PrivateEnvVariable::changed, this, [this] {
         if (!m_stopped)
@@ -391,86 +397,6 @@ bool HttpSyncDBService::isSyncAnswer(const QJsonObject &answer)
     return answer.value(QStringLiteral("timestamp")).isDouble() || answer.value(QStringLiteral("tables")).isObject();
 }
 
-HttpSyncDBService::ArrivedShifts HttpSyncDBService::arrivedShifts(const QJsonArray &rows)
-{
-    ArrivedShifts arrived;
-    QVariantList uuids;
-    QSet<QString> carriedClosed;
-    bool general = false;
-    for (const QJsonValue &row : rows) {
-        const QJsonObject object = row.toObject();
-        const QString uuid = object.value(kUuidColumn).toString();
-        if (!uuid.isEmpty())
-            uuids << uuid;
-        general = general || object.value(QStringLiteral("type")).toString() == Shift::GENERAL_TYPE;
-        if (object.value(QStringLiteral("closed_at")).toInteger(0) != 0)
-            carriedClosed.insert(uuid);
-    }
-    if (uuids.isEmpty())
-        return arrived;
-    // As stored: a row kept for a change waiting here is what counts.
-    const QStringList marks(uuids.size(), QStringLiteral("?"));
-    QSqlQuery stored = AsyncSQLQuery::execHere(
-        QStringLiteral("SELECT * FROM shift WHERE uuid IN (%1)").arg(marks.join(QLatin1Char(','))), uuids);
-    while (stored.next()) {
-        Shift shift;
-        shift.fromRow(stored);
-        arrived.stored << shift;
-        if (shift.type == Shift::GENERAL_TYPE && !shift.isOpened() && carriedClosed.contains(shift.uuid))
-            arrived.closedGenerals << shift;
-    }
-    if (general) {
-        // The point's latest general shift, as a PIN login would take it.
-        QSqlQuery latest = AsyncSQLQuery::execHere(
-            QStringLiteral("SELECT * FROM shift WHERE type = ? ORDER BY created_at DESC, number DESC LIMIT 1"),
-            {Shift::GENERAL_TYPE});
-        if (latest.next())
-            arrived.latestGeneral.fromRow(latest);
-    }
-    return arrived;
-}
-
-void HttpSyncDBService::handShiftsOver(const ArrivedShifts &arrived)
-{
-    if (arrived.stored.isEmpty())
-        return;
-    // The environment is written on its own thread only.
-    QMetaObject::invokeMethod(this, [this, arrived] { takeShifts(arrived); });
-}
-
-void HttpSyncDBService::takeShifts(const ArrivedShifts &arrived)
-{
-    ZT_SCOPE("takeShifts");
-    for (const Shift &shift : arrived.stored) {
-        const bool general = shift.type == Shift::GENERAL_TYPE;
-        EnvVariable<Shift> &variable = general ? m_env->generalShift : m_env->personalShift;
-        const Shift current = variable.value();
-        if (current.uuid.isEmpty() || current.uuid != shift.uuid || (!general && shift.type != Shift::PERSONAL_TYPE))
-            continue;
-        // Closed on another terminal: held closed as a close made here is.
-        if (current.isOpened() && !shift.isOpened()) {
-            ShiftFlowWork::holdClosed(variable, shift);
-        } else if (shift.updated_at > current.updated_at) {
-            variable.set(shift);
-        }
-    }
-    for (const Shift &closed : arrived.closedGenerals)
-        Q_EMIT generalShiftCloseCarried(closed);
-    const Shift latest = arrived.latestGeneral;
-    const Shift current = m_env->generalShift.value();
-    if (latest.isOpened() && latest.uuid != current.uuid && !ShiftFlowWork::takesHeardGeneral(current, latest)) {
-        if (const QString two = ShiftFlowWork::twoOpenAt(current, latest); !two.isEmpty())
-            Q_EMIT push(PushType::Attention, two, true);
-        return;
-    }
-    if (latest.isOpened() && latest.uuid != current.uuid) {
-        // Opened on another terminal: orders are taken at once, not after the next PIN login.
-        ZT_LOG(QStringLiteral("general shift %1 taken from the exchange").arg(latest.uuid), "takeShifts",
-               Logger::Info);
-        m_env->generalShift.set(latest);
-    }
-}
-
 void HttpSyncDBService::exchange()
 {
     ZT_SCOPE("sync");
@@ -598,10 +524,7 @@ void HttpSyncDBService::sendAndApply(const SyncConfig &config)
         m_keyCarriedFor.clear();
     // The answer stored whole or not at all, by the road of received rows: a kill or a failure
     // half way leaves none of it, and the window stays for the next exchange to ask it again.
-    const ReceivedTables::Stored stored = storeAnswer(tables, carried);
-    // A failure there leaves the exchange itself done.
-    for (const QString &text : stored.told)
-        Q_EMIT push(PushType::Attention, text, true);
+    storeAnswer(tables, carried);
 
     if (timestamp != 0) {
         const qint64 now = QDateTime::currentSecsSinceEpoch();
@@ -753,21 +676,14 @@ ReceivedTables::Stored HttpSyncDBService::storeAnswer(const QJsonObject &tables,
     ReceivedTables::Hooks hooks;
     hooks.waiting = [&carried](QSqlDatabase &db, const QString &table) { return rowsWithWaitingChanges(db, table, carried); };
     hooks.before = [this](const QString &table) { Q_EMIT tableSyncing(table); };
-    hooks.after = [this, &digested](const ReceivedTables::Table &written) {
-        const QString &table = written.name;
-        if (table == Shift::staticTableName) {
-            const ArrivedShifts arrived = arrivedShifts(digested.value(table).toArray());
-            SqlTransaction::afterCommit([this, arrived] { handShiftsOver(arrived); });
-        }
-        // Rows that changed nothing here (the window's overlap repeats the last interval's rows,
-        // the answer this terminal's own) leave the views as they are: a reload of a long list
-        // would only read them again.
-        if (!written.changed.isEmpty())
-            SqlTransaction::afterCommit([this, table] { Q_EMIT tableSynced(table); });
-    };
     try {
         ReceivedTables received(SenderPolicy::backOffice(), digested, m_env, m_logic, m_math);
-        return received.store(syncTables(), hooks);
+        const ReceivedTables::Stored stored = received.store(syncTables(), hooks);
+        // The step both roads share, on the environment's thread once the rows are committed. Rows
+        // that changed nothing here (the window's overlap) leave the views as they are.
+        SqlTransaction::afterCommit(
+            [this, stored] { QMetaObject::invokeMethod(this, [this, stored] { m_followUp.follow(stored); }); });
+        return stored;
     } catch (const AppException &e) {
         // The cause stays in the log; the exchange ends as a general failure.
         AsyncSQLQuery::logFailure(e, ZT_FILE, "storeAnswer", __LINE__);

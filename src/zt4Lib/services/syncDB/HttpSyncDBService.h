@@ -4,6 +4,7 @@
 #include "core/IService.h"
 #include "records/Shift.h"
 #include "records/Sync.h"
+#include "services/received/ReceivedFollowUp.h"
 #include "services/received/ReceivedTables.h"
 
 #include <QJsonArray>
@@ -169,21 +170,6 @@ private:
     // Holds "timestamp" or "tables": anything else answered (a page, another
     // service's JSON) is no exchange.
     static bool isSyncAnswer(const QJsonObject &answer);
-    struct ArrivedShifts
-    {
-        // The received shifts' rows as stored after the write.
-        QList<Shift> stored;
-        // The newest general shift stored, when a general one arrived.
-        Shift latestGeneral;
-        // The general shifts the back office carried closed, as stored closed.
-        QList<Shift> closedGenerals;
-    };
-    // On the exchange's thread, after the shifts were written.
-    static ArrivedShifts arrivedShifts(const QJsonArray &rows);
-    void handShiftsOver(const ArrivedShifts &arrived);
-    // GUI thread: a general shift opened or closed elsewhere is the
-    // environment's at once; the environment's shifts follow their rows.
-    void takeShifts(const ArrivedShifts &arrived);
     void reportOffline();
     // GUI thread: the next exchange at once, while the timer runs.
     void drainBacklog();
@@ -198,6 +184,7 @@ private:
     RestoredCopy *m_restored = nullptr;
     QTimer m_syncTimer;
     AppEnv *m_env;
+    ReceivedFollowUp m_followUp;
     // Rows heard from peers waiting for their write, in the order heard, and whether one is on its way.
     QList<QList<Sync>> m_peerRows;
     bool m_passingOn = false;

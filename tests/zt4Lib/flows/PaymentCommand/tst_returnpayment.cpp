@@ -8,6 +8,7 @@
 #include "flows/PaymentCommand/ReturnPaymentCommand/ReturnReceiptPaymentCommand.h"
 #include "flows/PaymentCommand/ReturnPaymentCommand/ReturnSyncPaymentCommand.h"
 #include "services/contact/ContactWatch.h"
+#include "support/OutOfTouchWatch.h"
 #include "support/LedgerAcquiringService.h"
 #include "support/PaymentFixtures.h"
 #include "support/RecordingEgaisService.h"
@@ -251,23 +252,14 @@ private Q_SLOTS:
     {
         QFETCH(bool, giveBack);
         QVERIFY(paidSale({1000}, {"1 1000"}));
-        ContactWatch watch;
-        watch.setPeriod(600000);
-        // Another terminal of the point was heard once, and messages may have been lost since.
-        watch.heartbeat();
-        watch.missed();
-        QStringList asked;
-        connect(&watch, &ContactWatch::request, this,
-                [&asked, giveBack](const QString &title, const QString &text, const std::function<void(bool)> &answer) {
-                    asked << title + QLatin1Char('|') + text;
-                    answer(giveBack);
-                });
+        OutOfTouchWatch watch(giveBack);
         RecordingFiscalService fiscal;
         AppServices services = core().services();
         services.fiscalKktService = &fiscal;
-        services.contactWatch = &watch;
+        services.contactWatch = watch.watch();
         CreateReturnPaymentFlow flow(&env(), services, returnArgs({row(line(0))}));
         const QStringList answer = flowAnswer(flow);
+        const QStringList &asked = watch.asked();
         QCOMPARE(asked.size(), 1);
         QVERIFY2(asked.first().startsWith(ContactWatch::noticeTitle() + QLatin1Char('|')), qPrintable(asked.first()));
         QVERIFY2(asked.first().endsWith(QStringLiteral("Проверьте заказ перед возвратом. Провести возврат?")),

@@ -638,7 +638,6 @@ private Q_SLOTS:
         const QString keg = QStringLiteral("k-2");
         LogicService logic(&env());
         MqttEntitiesUpdater fromPeer(&env(), &logic);
-        QSignalSpy kegResets(&env().kegModel, &KegModel::modelReset);
         // What the other terminal sends: its keg as it knew it, and its own actions.
         const auto theirs = [&](double used, const QJsonArray &actions) {
             QJsonObject kegRow{{"uuid", keg},        {"menu_id", int(Beer)},  {"nomenclature_id", 2},
@@ -648,9 +647,9 @@ private Q_SLOTS:
                 core().syncDBService()->updateTable(QStringLiteral("keg"), QJsonArray{kegRow});
                 core().syncDBService()->updateTable(QStringLiteral("keg_action"), actions);
             } else {
-                const int before = int(kegResets.size());
-                fromPeer.update(PointKeys::proven(QStringLiteral("bbbb"), {{"keg", QJsonArray{kegRow}}, {"keg_action", actions}}));
-                QTRY_VERIFY_WITH_TIMEOUT(kegResets.size() > before, 30000);
+                QVERIFY(TestSupport::waitFor(
+                    fromPeer.update(PointKeys::proven(QStringLiteral("bbbb"), {{"keg", QJsonArray{kegRow}}, {"keg_action", actions}})),
+                    30000));
             }
         };
         const auto action = [&](const QString &uuid, const QString &type, double quantity, qint64 deleted) {

@@ -154,15 +154,16 @@ private Q_SLOTS:
     void ignoresWhatItCannotApply()
     {
         QSignalSpy http(m_updater.get(), &MqttEntitiesUpdater::needHttpSync);
-        QSignalSpy env(m_updater.get(), &MqttEntitiesUpdater::updateEnvEntity);
+        m_env->generalShift.set(general(1, true));
+        QSignalSpy env(m_env.get(), &AppEnv::updateEnvEntity);
         const QJsonObject message{{"order", QJsonArray{QJsonObject{{"comment", "без ключа"}, {"updated_at", 5}}}},
                                   {"receipt_item", QJsonArray{}},
                                   {"menu", QJsonArray{QJsonObject{{"id", 1}, {"uuid", "m"}}}}};
         QVERIFY(apply(message));
         QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM `order`")), 0);
-        // Nothing written, nothing passed on to the back office.
+        // Nothing written, nothing passed on to the back office, nothing read again.
         QCOMPARE(http.size(), 0);
-        QCOMPARE(env.size(), 1);
+        QCOMPARE(env.size(), 0);
     }
 
     // Two messages about one order, queued back to back, end as the second says.
@@ -188,7 +189,8 @@ private Q_SLOTS:
     {
         QVERIFY(db().exec(QStringLiteral("DROP TABLE receipt_item")));
         QSignalSpy http(m_updater.get(), &MqttEntitiesUpdater::needHttpSync);
-        QSignalSpy env(m_updater.get(), &MqttEntitiesUpdater::updateEnvEntity);
+        m_env->generalShift.set(general(1, true));
+        QSignalSpy env(m_env.get(), &AppEnv::updateEnvEntity);
         const QJsonArray orders{orderChange(7, {{"comment", "x"}})};
         const QJsonArray items{ReceiptFixtures::makeItem(1).changedToJson()};
         const QJsonArray receipts{ReceiptFixtures::makeReceipt(1).changedToJson()};
@@ -405,7 +407,7 @@ private Q_SLOTS:
         m_env->generalShift.set(old);
         QSignalSpy opened(m_updater.get(), &MqttEntitiesUpdater::generalShiftOpen);
         QSignalSpy closed(m_updater.get(), &MqttEntitiesUpdater::generealShiftClose);
-        QSignalSpy envEntity(m_updater.get(), &MqttEntitiesUpdater::updateEnvEntity);
+        QSignalSpy envEntity(m_env.get(), &AppEnv::updateEnvEntity);
         QList<QThread *> setOn;
         connect(&m_env->generalShift, &PrivateEnvVariable::changed, this,
                 [&] { setOn.append(QThread::currentThread()); }, Qt::DirectConnection);
@@ -467,7 +469,7 @@ private Q_SLOTS:
                                                                     {"updated_at", held.updated_at + 60},
                                                                     {"closed_at", held.updated_at + 60}});
         }
-        QSignalSpy named(m_updater.get(), &MqttEntitiesUpdater::twoOpenGeneralShifts);
+        QSignalSpy named(m_updater.get(), &MqttEntitiesUpdater::told);
         QVERIFY(apply(content("shift", rows), true));
         QCOMPARE(m_env->generalShift.value().uuid, taken ? other.uuid : held.uuid);
         // Both are named at once when they stay open side by side.
@@ -515,7 +517,7 @@ private Q_SLOTS:
         Shift heard = general(2, true);
         heard.set_created_at(now + openedFromNow);
         heard.set_updated_at(now + openedFromNow);
-        QSignalSpy named(m_updater.get(), &MqttEntitiesUpdater::twoOpenGeneralShifts);
+        QSignalSpy named(m_updater.get(), &MqttEntitiesUpdater::told);
 
         QVERIFY(apply(content("shift", {heard.toJson()}), fromMain));
         QTEST(db().has(QStringLiteral("shift"), QStringLiteral("uuid"), heard.uuid), "written");

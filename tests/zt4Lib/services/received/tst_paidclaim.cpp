@@ -118,7 +118,7 @@ private Q_SLOTS:
         QStringList told;
         if (road == QLatin1String("peer")) {
             const QStringList before = heldHere();
-            QSignalSpy heard(m_updater.get(), &MqttEntitiesUpdater::paidElsewhere);
+            QSignalSpy heard(m_updater.get(), &MqttEntitiesUpdater::told);
             QVERIFY(TestSupport::waitFor(m_updater->update(PointKeys::proven(kFrom.mid(3), content)), 30000));
             TestSupport::settlePoolWork();
             for (const QList<QVariant> &signal : std::as_const(heard))
@@ -170,7 +170,7 @@ private Q_SLOTS:
             {"order", QJsonArray{QJsonObject{{"uuid", kOrder}, {"status", "closed"}, {"is_closed", true},
                                              {"closed_at", now}, {"updated_at", now}}}}};
         TestSupport::LogCapture log;
-        QSignalSpy heard(m_updater.get(), &MqttEntitiesUpdater::paidElsewhere);
+        QSignalSpy heard(m_updater.get(), &MqttEntitiesUpdater::told);
         QVERIFY(TestSupport::waitFor(m_updater->update(PointKeys::proven(kFrom.mid(3), content)), 30000));
         TestSupport::settlePoolWork();
         QCOMPARE(scalar(QStringLiteral("SELECT ifnull(is_paid, 0) || '|' || is_closed || '|' || status FROM `order` "

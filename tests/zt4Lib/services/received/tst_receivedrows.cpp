@@ -15,6 +15,7 @@
 #include "core/MoneyFormatter.h"
 #include "services/mqtt/MqttClient.h"
 #include "support/ItemFlowTestCase.h"
+#include "support/KegFixtures.h"
 #include "support/MosquittoBroker.h"
 #include "support/PointBroker.h"
 #include "support/PointKeys.h"
@@ -471,7 +472,7 @@ private Q_SLOTS:
         useA();
         const QStringList waitingBefore = rows(QStringLiteral("SELECT uuid FROM sync WHERE is_sync = 0 ORDER BY rowid"));
         QVERIFY(!waitingBefore.isEmpty());
-        QSignalSpy told(m_updater.get(), &MqttEntitiesUpdater::paidElsewhere);
+        QSignalSpy told(m_updater.get(), &MqttEntitiesUpdater::told);
         hear(fromB, kFromB);
         QCOMPARE(paidReceipt(), paid);
         QCOMPARE(told.size(), 1);
@@ -1142,7 +1143,7 @@ private Q_SLOTS:
 
         QHash<QString, QStringList> told;
         if (meeting == QLatin1String("peer")) {
-            QSignalSpy heard(m_updater.get(), &MqttEntitiesUpdater::paidElsewhere);
+            QSignalSpy heard(m_updater.get(), &MqttEntitiesUpdater::told);
             terminalOf(m_pathB);
             hear(fromA, kFromA);
             for (const QList<QVariant> &signal : std::as_const(heard))
@@ -1879,6 +1880,88 @@ private Q_SLOTS:
         deliver(road, {{"shift", QJsonArray{QJsonObject{{"uuid", kShift}, {"type", "general"}, {"closed_at", now},
                                                         {"updated_at", now + 1}}}}});
         QTEST(scalar(QStringLiteral("SELECT ifnull(closed_at, 0) <> 0 FROM shift WHERE uuid = ?"), {kShift}).toBool(), "closed");
+    }
+
+    // Whichever road brings the point's general shifts, the environment takes them by one rule: the
+    // held one's close is held closed, another open one is taken once none is open here, two open
+    // side by side are named to the cashier, and a closed one never becomes the held one.
+    void theGeneralShiftIsTakenTheSameWayOnEitherRoad_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("heldBefore");
+        // "close": the held one's close; "earlier": another open one, opened before it that day;
+        // "later": another open one, opened after it; "closed": another one, closed.
+        QTest::addColumn<QString>("heard");
+        QTest::addColumn<QString>("heldAfter");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("named");
+        for (const char *road : {"main terminal", "back office"}) {
+            const QString r = QString::fromLatin1(road);
+            QTest::addRow("%s: its close", road) << r << true << "close" << "held" << false << false;
+            QTest::addRow("%s: its close, then another", road) << r << true << "close,later" << "other" << true << false;
+            QTest::addRow("%s: another opened before it", road) << r << true << "earlier" << "held" << true << true;
+            QTest::addRow("%s: none held, another open", road) << r << false << "later" << "other" << true << false;
+            QTest::addRow("%s: none held, another closed", road) << r << false << "closed" << "none" << false << false;
+        }
+    }
+    void theGeneralShiftIsTakenTheSameWayOnEitherRoad()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, heldBefore);
+        QFETCH(QString, heard);
+        QFETCH(QString, heldAfter);
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        QVERIFY(exec(QStringLiteral("UPDATE sync SET is_sync = 1")));
+        const Shift held = env().generalShift.value();
+        QVERIFY(held.isOpened());
+        if (!heldBefore)
+            env().generalShift.set(Shift());
+        const QString other = TestSupport::fixtureUuid('s', 78);
+        QJsonArray rows;
+        for (const QString &row : heard.split(QLatin1Char(','))) {
+            if (row == QLatin1String("close")) {
+                rows.append(QJsonObject{{"uuid", held.uuid}, {"type", "general"}, {"closed_at", now}, {"updated_at", now + 1}});
+                continue;
+            }
+            const qint64 opened = row == QLatin1String("earlier") ? held.created_at - 600 : now - 30;
+            rows.append(QJsonObject{{"uuid", other}, {"type", "general"}, {"number", 8}, {"created_at", opened},
+                                    {"updated_at", row == QLatin1String("closed") ? now - 10 : opened},
+                                    {"closed_at", row == QLatin1String("closed") ? now - 10 : 0}});
+        }
+        QStringList told;
+        // The connections end with the test.
+        QObject listening;
+        connect(m_updater.get(), &MqttEntitiesUpdater::told, &listening, [&](const QString &text) { told << text; });
+        connect(core().syncDBService(), &HttpSyncDBService::push, &listening,
+                [&](PushType, const QString &text, bool) { told << text; });
+        QSignalSpy written(m_updater.get(), &MqttEntitiesUpdater::tableWritten);
+        QSignalSpy synced(core().syncDBService(), &HttpSyncDBService::tableSynced);
+        deliver(road, {{"shift", rows}});
+        // The step after the commit has run once the table is announced.
+        QTRY_VERIFY_WITH_TIMEOUT(!written.isEmpty() || !synced.isEmpty(), 30000);
+        const Shift after = env().generalShift.value();
+        QFETCH(bool, open);
+        QCOMPARE(after.uuid, heldAfter == QLatin1String("held") ? held.uuid : heldAfter == QLatin1String("other") ? other : QString());
+        QCOMPARE(after.isOpened(), open);
+        QTEST(!told.filter(QStringLiteral("На точке открыты две общие смены")).isEmpty(), "named");
+    }
+
+    // A keg and its actions, on either road, read each keg view again once: the kegs' (the actions
+    // count their volumes anew) and the actions'.
+    void aKegAndItsActionsResetEachViewOnce_data() { eachRoad(); }
+    void aKegAndItsActionsResetEachViewOnce()
+    {
+        QFETCH(QString, road);
+        env().modelsLoading = false;
+        QSignalSpy kegs(&env().kegModel, &KegModel::modelReset);
+        QSignalSpy actions(&env().kegActionModel, &KegActionModel::modelReset);
+        QSignalSpy written(m_updater.get(), &MqttEntitiesUpdater::tableWritten);
+        QSignalSpy synced(core().syncDBService(), &HttpSyncDBService::tableSynced);
+        deliver(road, {{"keg", QJsonArray{KegFixtures::makeKeg(1).toJson()}},
+                       {"keg_action", QJsonArray{KegFixtures::makeKegAction(1).toJson()}}});
+        QTRY_VERIFY_WITH_TIMEOUT(written.size() + synced.size() >= 2, 30000);
+        QCOMPARE(kegs.size(), 1);
+        QCOMPARE(actions.size(), 1);
     }
 
     // A paid, fiscalised order stays whoever sends its removal, its payer too, on either road.

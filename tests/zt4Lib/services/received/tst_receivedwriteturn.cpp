@@ -10,6 +10,7 @@
 #include "support/PointFiles.h"
 #include "support/PointKeys.h"
 #include "support/SyncDbBackOffice.h"
+#include "support/WriteLock.h"
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>
@@ -36,26 +37,8 @@ class TestReceivedWriteTurn : public QObject, public ItemFlowTestCase
     std::unique_ptr<LogicService> m_logic;
     std::unique_ptr<MqttEntitiesUpdater> m_updater;
 
-    // Whether a writer holds the point database's write lock: a connection of its own, which
-    // does not wait, cannot take it.
-    bool writeLockTaken() const
-    {
-        const QString name = QStringLiteral("look");
-        bool taken = false;
-        {
-            QSqlDatabase look = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            look.setDatabaseName(db().databaseName());
-            look.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-            if (look.open()) {
-                QSqlQuery query(look);
-                taken = !query.exec(QStringLiteral("BEGIN IMMEDIATE"));
-                if (!taken)
-                    query.exec(QStringLiteral("ROLLBACK"));
-            }
-        }
-        QSqlDatabase::removeDatabase(name);
-        return taken;
-    }
+    // Whether a writer holds the point database's write lock.
+    bool writeLockTaken() const { return TestSupport::writeLockTaken(db().databaseName()); }
 
 private Q_SLOTS:
     void init()

@@ -420,8 +420,8 @@ private Q_SLOTS:
         QCOMPARE(m_db->rows("SELECT name FROM hall WHERE id = 1").value(0), QStringLiteral("Веранда"));
     }
 
-    // The orders and the receipts whose rows an exchange changed are named just before their
-    // table is told, for the lists that read only those again; rows answered again name nothing.
+    // The orders and the receipts whose rows an exchange changed are named at its commit, before
+    // its tables are told, for the lists that read only those again; rows answered again name nothing.
     void changedOrdersAndLinesAreNamedBeforeTheirTable()
     {
         const auto order = [](const char *uuid, int number, const char *comment = "", qint64 at = 1700000000) {
@@ -440,7 +440,7 @@ private Q_SLOTS:
                 [&](const QString &table) { events << "synced " + table; });
         connect(m_service.get(), &HttpSyncDBService::syncFinished, this, [&] { events << "finished"; });
         QVERIFY(exchangeHeard(events));
-        QCOMPARE(events, QStringList({"orders o-1,o-2", "synced order", "receipts receipt-1", "synced receipt_item",
+        QCOMPARE(events, QStringList({"orders o-1,o-2", "receipts receipt-1", "synced order", "synced receipt_item",
                                       "finished"}));
         QVERIFY(exchangeHeard(events));
         QCOMPARE(events, QStringList({"finished"}));
