@@ -573,9 +573,16 @@ void AsyncSQLQuery::logFailure(const AppException &exception, const QByteArray &
 
 VoidFuture AsyncSQLQuery::logAndPass(VoidFuture future, const QByteArray &file, const QByteArray &function, int line)
 {
-    return future.onFailed([file, function, line](const AppException &exception) {
-        logFailure(exception, file, function, line);
-        exception.raise();
+    // Not onFailed: Qt 6.4 ends its future as done when the source was cancelled, and the steps
+    // after it then ran for an answer that never came (a reload's, dropped with the application
+    // after the core had gone).
+    return future.then([file, function, line](VoidFuture ended) {
+        try {
+            ended.waitForFinished();
+        } catch (const AppException &exception) {
+            logFailure(exception, file, function, line);
+            throw;
+        }
     });
 }
 

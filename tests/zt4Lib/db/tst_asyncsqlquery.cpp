@@ -364,6 +364,44 @@ private Q_SLOTS:
         QCOMPARE(critical.first().text, QStringLiteral("\"%1\" \"%2\" ").arg(failure.message, failure.description));
     }
 
+    // An answer that never came stays cancelled past the log: the steps after it (a reload's
+    // follow-up reading its model) do not run, as they did for a terminal's last reload, whose
+    // queued answer the application dropped after the core had gone.
+    void cancelledAnswersStayCancelled_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("answer for an object gone") << false;
+        QTest::newRow("queued answer dropped unrun") << true;
+    }
+    void cancelledAnswersStayCancelled()
+    {
+        QFETCH(bool, dropped);
+        LogCapture log;
+        VoidFuture answer;
+        if (dropped) {
+            // As a job the application drops: its promise goes unfinished.
+            auto unrun = std::make_unique<QPromise<void>>();
+            unrun->start();
+            answer = unrun->future();
+            unrun.reset();
+        } else {
+            QPromise<int> later;
+            later.start();
+            auto object = std::make_unique<QObject>();
+            answer = AsyncSQLQuery::applyOnGuiThread(object.get(), later.future(), [](QObject *, int) {});
+            object.reset();
+            later.addResult(7);
+            later.finish();
+        }
+        bool followed = false;
+        VoidFuture logged = AsyncSQLQuery::logAndPass(answer, "Caller.cpp", "update", 14);
+        const VoidFuture after = logged.then([&followed] { followed = true; });
+        QVERIFY(TestSupport::waitFor(after));
+        QVERIFY(!followed);
+        QVERIFY(logged.isCanceled());
+        QVERIFY(log.lines(Logger::Critical).isEmpty());
+    }
+
     // On the calling thread, the GUI thread included: no pool, no future, the failure thrown.
     void execHereRunsOnTheCallingThread()
     {

@@ -260,6 +260,15 @@ struct ThreadAlternateStack
     }
 };
 
+// Not in a sanitizer's build: its own thread creation would be passed by, and a
+// thread it never saw start ends the process at its first instrumented call.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#define ZT4_WRAPS_THREAD_CREATION 0
+#else
+#define ZT4_WRAPS_THREAD_CREATION 1
+#endif
+
+#if ZT4_WRAPS_THREAD_CREATION
 struct ThreadStart
 {
     void *(*routine)(void *);
@@ -281,6 +290,7 @@ ThreadCreate nextThreadCreate()
     static const ThreadCreate next = reinterpret_cast<ThreadCreate>(dlsym(RTLD_NEXT, "pthread_create"));
     return next;
 }
+#endif
 
 void refreshUtcOffset()
 {
@@ -307,6 +317,7 @@ void storeFolder(const QString &folder)
 
 // Takes the place of the C library's thread creation for the whole process;
 // until the handler is installed it only passes the call on.
+#if ZT4_WRAPS_THREAD_CREATION
 int pthread_create(pthread_t *thread, const pthread_attr_t *attributes, void *(*routine)(void *),
                    void *argument) noexcept
 {
@@ -323,6 +334,8 @@ int pthread_create(pthread_t *thread, const pthread_attr_t *attributes, void *(*
         delete start;
     return result;
 }
+#endif
+#undef ZT4_WRAPS_THREAD_CREATION
 
 CrashDumpService::CrashDumpService(AppEnv *env, ZTAPI *api, QObject *parent)
     : IService(parent), m_api(api)

@@ -77,8 +77,12 @@ MqttEntitiesUpdater::~MqttEntitiesUpdater()
 {
     // The pool part never waits for this thread, so this wait ends.
     m_running.waitForFinished();
-    for (Pending &pending : m_queue)
+    // Cancelled, not done: their step here never ran, and what waits on them (the owning
+    // service's, being destroyed around this) must not run either.
+    for (Pending &pending : m_queue) {
+        pending.done->future().cancel();
         pending.done->finish();
+    }
 }
 
 const QStringList &MqttEntitiesUpdater::tables()

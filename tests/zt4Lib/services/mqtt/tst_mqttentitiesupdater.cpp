@@ -671,6 +671,31 @@ private Q_SLOTS:
         QCOMPARE(m_env->generalShift.value().uuid, fresh.uuid);
         QCOMPARE(opened.size(), 1);
     }
+
+    // Messages whose step here has not run when the updater goes (its service going with the
+    // core, the first one's rows written, the loop that would follow them up ended) end
+    // cancelled: what waits on them does not run, as the service's own step (counting the
+    // sender's writes in a table already destroyed) did at a terminal's quit.
+    void messagesLeftAtItsEndAreCancelled()
+    {
+        QVERIFY(TestSupport::settlePoolWork());
+        QList<VoidFuture> done;
+        for (int n = 1; n <= 2; ++n)
+            done.append(m_updater->update(PointKeys::proven(QStringLiteral("bbbb"),
+                                                            content("order", {orderChange(1700000100 + n, {})}))));
+        QObject waiter;
+        int followed = 0;
+        for (VoidFuture future : std::as_const(done))
+            future.then(&waiter, [&followed] { ++followed; });
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        m_updater.reset();
+        QCoreApplication::processEvents();
+        QCOMPARE(followed, 0);
+        for (const VoidFuture &future : std::as_const(done)) {
+            QVERIFY(future.isFinished());
+            QVERIFY(future.isCanceled());
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMqttEntitiesUpdater)

@@ -191,7 +191,12 @@ private Q_SLOTS:
         Kkt::Settings form(nullptr, nullptr, discovery);
         form.load();
         form.setValueByName(QStringLiteral("Port"), 3);
-        const auto mac = [&form] { return form.settings().byName(QStringLiteral("MACAddress")); };
+        // The form answers a copy of its menu: the item is read from one kept until the next look.
+        AMenu shown;
+        const auto mac = [&form, &shown] {
+            shown = form.settings();
+            return shown.byName(QStringLiteral("MACAddress"));
+        };
         QVERIFY(mac()->loading());
         QVERIFY(mac()->onlyVariants());
         Q_EMIT discovery->deviceDiscovered(QStringLiteral("ATOL 30F"), QStringLiteral("00:11:22:33:44:55"));
