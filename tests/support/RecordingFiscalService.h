@@ -8,7 +8,8 @@
 
 // A fiscal receipt service that writes down every sale and return it is
 // asked for ("sell <receipt>", "return <receipt> on <base>") and answers
-// each at once, failing with "ККТ не отвечает" once told to.
+// each at once, failing with "ККТ не отвечает" once told to, or dropping its
+// work unanswered (as a register stopped under it does) once told to.
 class RecordingFiscalService : public IFiscalKktService
 {
     Q_OBJECT
@@ -17,6 +18,11 @@ public:
     {
         QMutexLocker lock(&m_mutex);
         m_failFrom = call;
+    }
+    void dropFrom(int call)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_dropFrom = call;
     }
     QStringList calls() const
     {
@@ -46,10 +52,18 @@ private:
         m_calls << call;
         if (m_failFrom > 0 && m_calls.size() >= m_failFrom)
             return QtFuture::makeExceptionalFuture(TextException(QStringLiteral("ККТ не отвечает"), QString()));
+        if (m_dropFrom > 0 && m_calls.size() >= m_dropFrom) {
+            QFutureInterface<void> dropped;
+            dropped.reportStarted();
+            dropped.reportCanceled();
+            dropped.reportFinished();
+            return dropped.future();
+        }
         return QtFuture::makeReadyFuture();
     }
 
     mutable QMutex m_mutex;
     QStringList m_calls;
     int m_failFrom = 0;
+    int m_dropFrom = 0;
 };

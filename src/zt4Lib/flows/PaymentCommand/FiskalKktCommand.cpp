@@ -78,7 +78,7 @@ QFuture<void> FiskalKktCommand::nextKkt()
         QFuture<void> fiscalised =
             PoolWork::unwrap(sent.then(pool, [this, receipt, options] {
                                  CrashPoint::hit(QStringLiteral("fiscalising:") + getName());
-                                 return m_fiscal->standardSell(receipt, options);
+                                 return IFiscalKktService::unlessDropped(m_fiscal->standardSell(receipt, options));
                              }))
                 .onFailed(pool, [this, receipt](const AppException &e) {
                     // The register may hold the document (its answer lost, or its record

@@ -80,7 +80,7 @@ void PrintCancelReceiptKktCommand::nextKkt()
         // A cancel that stopped after the register's return finishes its rows
         // without a second return document.
         if (!alreadyReturned(receipt)) {
-            m_fiscal->standardSellReturn(receipt, receipt, args).waitForFinished();
+            IFiscalKktService::unlessDropped(m_fiscal->standardSellReturn(receipt, receipt, args)).waitForFinished();
             m_returned = true;
         }
 

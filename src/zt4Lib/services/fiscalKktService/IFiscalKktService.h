@@ -3,6 +3,7 @@
 #include "core/Futures.h"
 #include "core/IService.h"
 #include "records/Receipt.h"
+#include "services/kkt/base/KktException.h"
 
 #include <QJsonObject>
 #include <QStringList>
@@ -29,5 +30,14 @@ public Q_SLOTS:
     {
         Q_UNUSED(receiptUuids)
         return QtFuture::makeReadyFuture();
+    }
+
+public:
+    // A sale's or return's work dropped unanswered (its register stopped or gone) fails as a register
+    // not connected: Qt's failure handlers would end it as done, and a document would be counted
+    // that the register never registered.
+    static VoidFuture unlessDropped(VoidFuture work)
+    {
+        return work.onCanceled([] { throw KktException(KktException::NotConnected, 0, QString()); });
     }
 };

@@ -8,6 +8,7 @@
 #include "services/docsInBox/egais/DocsInBoxEgaisService.h"
 #include "support/PaymentFixtures.h"
 #include "support/RecordingEgaisService.h"
+#include "support/RecordingFiscalService.h"
 #include "support/RecordingPrintService.h"
 
 #include <QTest>
@@ -301,6 +302,28 @@ private Q_SLOTS:
         QCOMPARE(scalar(QStringLiteral("SELECT is_paid || is_closed FROM `order` WHERE uuid = ?"), {kOrder}).toString(),
                  QStringLiteral("11"));
         QTRY_VERIFY(env().order.value().is_closed);
+    }
+
+    // The register's work dropped unanswered (the register stopped under it) is
+    // a failure: the receipt keeps its flags and has no document.
+    void fiscalSaleDroppedByTheRegister()
+    {
+        QVERIFY(preparePoint());
+        QVERIFY(selectNewOrder(kOrder));
+        QVERIFY(addSale(kOrder, kReceiptA, {300}));
+        QVERIFY(SellFixtures::addPayment(db(), QStringLiteral("p1"), kReceiptA, SellFixtures::Cash, 300));
+        const QString flags = flagsOf(kReceiptA);
+        RecordingFiscalService fiscal;
+        fiscal.dropFrom(1);
+        AppServices services = core().services();
+        services.fiscalKktService = &fiscal;
+
+        FiskalKktCommand command(&env(), services, payArgs({cash(300)}));
+        QCOMPARE(answerOf(command.up()), (QStringList{"ККТ не подключен", "Проверьте ККТ"}));
+        QCOMPARE(fiscal.calls().size(), 1);
+        QVERIFY(!command.passedPointOfNoReturn());
+        QCOMPARE(fiscalCount(kReceiptA), 0);
+        QCOMPARE(flagsOf(kReceiptA), flags);
     }
 
     // A receipt whose payment was cut short after the register answered gets

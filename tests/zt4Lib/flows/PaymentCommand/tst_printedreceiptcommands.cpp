@@ -201,22 +201,36 @@ private Q_SLOTS:
         QCOMPARE(deletedAt(2) > 0, second);
     }
 
-    // A failure on the register at the second receipt: the first stays
-    // cancelled, the second untouched; nothing of it is queued.
+    // A failure on the register at the second receipt, or its work dropped
+    // unanswered there: the first stays cancelled, the second untouched;
+    // nothing of it is queued.
+    void cancelStopsAtTheFailingReceipt_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<QStringList>("failure");
+        QTest::newRow("register fails") << false << QStringList{"ККТ не отвечает", ""};
+        QTest::newRow("register drops it") << true << QStringList{"ККТ не подключен", "Проверьте ККТ"};
+    }
+
     void cancelStopsAtTheFailingReceipt()
     {
+        QFETCH(bool, dropped);
+        QFETCH(QStringList, failure);
         QVERIFY(withRegister());
         QVERIFY(addReceipt(receiptOf(1), kPrinted));
         QVERIFY(addReceipt(receiptOf(2), kPrinted));
         QVERIFY(addPayment(paymentOf(1), receiptOf(1), 1, 300));
         QVERIFY(addPayment(paymentOf(2), receiptOf(2), 1, 400));
         RecordingFiscalService fiscal;
-        fiscal.failFrom(2);
+        if (dropped)
+            fiscal.dropFrom(2);
+        else
+            fiscal.failFrom(2);
         AppServices services = core().services();
         services.fiscalKktService = &fiscal;
 
         auto command = PaymentCommandTestCase::command<PrintCancelReceiptKktCommand>({{"isCorrection", true}}, &services);
-        QCOMPARE(answered(command->up()), (QStringList{"ККТ не отвечает", ""}));
+        QCOMPARE(answered(command->up()), failure);
         QCOMPARE(fiscal.calls().size(), 2);
         const QString cancelled = fiscal.calls().at(0).section(' ', 1, 1);
         const QString failed = fiscal.calls().at(1).section(' ', 1, 1);

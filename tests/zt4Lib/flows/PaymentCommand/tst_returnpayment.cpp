@@ -665,19 +665,30 @@ private Q_SLOTS:
     void failureUndoesInOrder_data()
     {
         QTest::addColumn<bool>("chargeFails");
-        QTest::newRow("register fails") << false;
-        QTest::newRow("register fails, charge again fails") << true;
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<QStringList>("failure");
+        const QStringList fails{QStringLiteral("ККТ не отвечает"), QString()};
+        QTest::newRow("register fails") << false << false << fails;
+        QTest::newRow("register fails, charge again fails") << true << false << fails;
+        // Its work dropped unanswered, as a register stopped under it does: a failure, not a document.
+        QTest::newRow("register drops it") << false << true
+                                           << QStringList{QStringLiteral("ККТ не подключен"), QString()};
     }
 
     void failureUndoesInOrder()
     {
         QFETCH(bool, chargeFails);
+        QFETCH(bool, dropped);
+        QFETCH(QStringList, failure);
         QVERIFY(paidSale({600, 400}, {"2 600 sys-a", "1 400"}));
         LedgerAcquiringService ledger({SellFixtures::Card});
         if (chargeFails)
             ledger.declinePurchase(1);
         RecordingFiscalService fiscal;
-        fiscal.failFrom(1);
+        if (dropped)
+            fiscal.dropFrom(1);
+        else
+            fiscal.failFrom(1);
         AppServices services = core().services();
         services.acquiringService = &ledger;
         services.fiscalKktService = &fiscal;
@@ -685,7 +696,7 @@ private Q_SLOTS:
         const QStringList answer = flowAnswer(flow);
         QCOMPARE(fiscal.calls().size(), 1);
         if (!chargeFails) {
-            QCOMPARE(answer, (QStringList{QStringLiteral("ККТ не отвечает"), QString()}));
+            QCOMPARE(answer, failure);
             QCOMPARE(ledgerOf(ledger), (QStringList{"refund sys-a 360", "purchase sys-1 360"}));
             QVERIFY(returnReceipts().isEmpty());
             QVERIFY(returnedLines().isEmpty());

@@ -91,7 +91,7 @@ QFuture<void> ReturnFiscalKktCommand::fiscalise()
     // On a pool thread, over the fiscal service's work: chained on a stand-in.
     return PoolWork::over(m_fiscal->standardSellReturn(m_returnReceipt, m_base, m_options),
                           [this, returnUuid](QFuture<void> registering) {
-                              return registering
+                              return IFiscalKktService::unlessDropped(registering)
                                   .onFailed(QThreadPool::globalInstance(),
                                             [this, returnUuid](const AppException &e) {
                                                 // The register may hold the return document: nothing is taken back.
