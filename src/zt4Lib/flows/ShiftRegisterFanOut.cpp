@@ -59,7 +59,9 @@ void exec(AppEnv *env, Kkt::AbstractService *kkt, const QSharedPointer<Kkt::ITas
         const QString registerName = kkt->kktNameByLegalEntity(id);
         const QString who = registerName.isEmpty() ? entity.name : registerName;
         if (askFirst && !doneState.isEmpty()) {
-            QFuture<QString> state = kkt->shiftState(id).onFailed([] { return QString(); });
+            // A dropped answer tells nothing, as a failed one: Qt's failure handler alone would end it without a value.
+            QFuture<QString> state =
+                kkt->shiftState(id).onCanceled([] { return QString(); }).onFailed([] { return QString(); });
             state.waitForFinished();
             if (state.result() == doneState) {
                 Logger::debugInfo(QStringLiteral("register %1 already has its shift %2: no %3")
@@ -73,6 +75,11 @@ void exec(AppEnv *env, Kkt::AbstractService *kkt, const QSharedPointer<Kkt::ITas
                                                        name = task->getNameTask()](QFuture<QJsonObject> asked) {
             QFuture<Outcome> judged =
                 asked.then([](const QJsonObject &) { return Outcome(); })
+                    .onCanceled([] {
+                        // Dropped unanswered (the register stopped under its task): not reached.
+                        const KktException dropped(KktException::NotConnected, 0, QString());
+                        return Outcome{dropped.message() + dropped.description(), false};
+                    })
                     .onFailed([](const KktException &e) {
                         // A register never reached has nothing more to tell.
                         return Outcome{e.message() + e.description(), e.errorCode() != KktException::NotConnected};
@@ -97,6 +104,7 @@ void exec(AppEnv *env, Kkt::AbstractService *kkt, const QSharedPointer<Kkt::ITas
                                                      ZT_FILE, "exec", __LINE__, Logger::Info);
                                    return Outcome();
                                })
+                               .onCanceled([outcome] { return outcome; })
                                .onFailed([outcome] { return outcome; });
                        });
                    }))

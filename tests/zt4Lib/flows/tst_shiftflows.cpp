@@ -8,6 +8,8 @@
 #include "services/businessaccess/BusinessAccessService.h"
 #include "services/kkt/base/OpenShiftTask.h"
 #include "flows/ShiftCloseFollower.h"
+#include "flows/ShiftRegisterFanOut.h"
+#include "services/kkt/AbstractService.h"
 #include "services/syncDB/HttpSyncDBService.h"
 
 #include <QJsonArray>
@@ -41,6 +43,42 @@ QStringList outcome(QFuture<FlowResult> future)
         return {e.message(), e.description()};
     }
 }
+
+// Registers whose every answer is dropped unanswered, as a register stopped under its task leaves it.
+class DroppingRegisters : public Kkt::AbstractService
+{
+public:
+    bool askedShift = false;
+
+    Kkt::IFactory *getKktFactory() override { return nullptr; }
+    int kktCount() const override { return 2; }
+    Kkt::IDevice *kktByLegalEntity(int) const override { return nullptr; }
+    QString kktNameByLegalEntity(int legalEntityId) const override { return QStringLiteral("ККТ %1").arg(legalEntityId); }
+    void run() override {}
+    void stop() override {}
+    QFuture<QJsonObject> exec(int, QSharedPointer<Kkt::ITask>) override { return dropped<QJsonObject>(); }
+    QFuture<QString> shiftState(int) override
+    {
+        askedShift = true;
+        return dropped<QString>();
+    }
+    QFuture<QList<QFuture<Kkt::IDevice::PromiseAnswer>>> execByAllKkts(QSharedPointer<Kkt::ITask>) override
+    {
+        return dropped<QList<QFuture<Kkt::IDevice::PromiseAnswer>>>();
+    }
+    VoidFuture repeatTask(QString, QString, KktTask *) override { return dropped<void>(); }
+
+private:
+    template <typename T>
+    static QFuture<T> dropped()
+    {
+        QFutureInterface<T> answer;
+        answer.reportStarted();
+        answer.reportCanceled();
+        answer.reportFinished();
+        return answer.future();
+    }
+};
 
 } // namespace
 
@@ -514,6 +552,32 @@ private Q_SLOTS:
             QCOMPARE(rows("SELECT is_fiscal, COALESCE(closed_at, 0) FROM shift"), QStringList{"1|0"});
             QVERIFY(env().generalShift.value().isOpened());
         }
+    }
+
+    // A register whose task or shift question is dropped unanswered fails as not
+    // connected, named: it is never counted as done, nor read as an answer it never gave.
+    void droppedAnswersFailAsNotConnected_data()
+    {
+        QTest::addColumn<bool>("askFirst");
+        QTest::newRow("the task") << false;
+        QTest::newRow("the shift asked first") << true;
+    }
+
+    void droppedAnswersFailAsNotConnected()
+    {
+        QFETCH(bool, askFirst);
+        DroppingRegisters registers;
+        const QSharedPointer<Kkt::ITask> task(new Kkt::CustomTask(QStringLiteral("CloseShift"), QJsonObject{}));
+        QString failure;
+        try {
+            ShiftRegisterFanOut::exec(&env(), &registers, task, QStringLiteral("Не удалось закрыть смену"),
+                                      QStringLiteral("closed"), false, askFirst);
+        } catch (const AppException &e) {
+            failure = e.message() + QLatin1Char('|') + e.description();
+        }
+        QCOMPARE(failure, QStringLiteral("Не удалось закрыть смену|ККТ 1: ККТ не подключенПроверьте ККТ\n"
+                                         "ККТ 2: ККТ не подключенПроверьте ККТ\n"));
+        QCOMPARE(registers.askedShift, askFirst);
     }
 
     // Personal shifts number per user across general shifts and never restart.
