@@ -390,6 +390,22 @@ qint64 ReceivedRowCheck::soldIn(const QString &receiptUuid)
                                          "AND ifnull(type, 'sell') IN (?, ?)), r.total_amount) FROM receipt r WHERE r.uuid = ?"),
                           {ReceiptFiscal::TYPE_SELL, ReceiptFiscal::TYPE_SELL_CORRECTION, receiptUuid},
                           [&sold](QSqlQuery &query) { sold = query.next() ? query.value(0).toLongLong() : -1; });
+    // Sold by two registers (the bill paid on two terminals): what the register of the terminal
+    // whose version stands sold, not the larger of the two.
+    QHash<QString, qint64> byTerminal;
+    PreparedQueries::read(QStringLiteral("SELECT ifnull(terminal_uuid, ''), MAX(kkt_total) FROM receipt_fiscal "
+                                         "WHERE receipt_uuid = ? AND ifnull(type, 'sell') IN (?, ?) GROUP BY 1"),
+                          {receiptUuid, ReceiptFiscal::TYPE_SELL, ReceiptFiscal::TYPE_SELL_CORRECTION},
+                          [&byTerminal](QSqlQuery &query) {
+                              while (query.next())
+                                  byTerminal.insert(query.value(0).toString(), query.value(1).toLongLong());
+                          });
+    if (byTerminal.size() > 1) {
+        bool heardNow = false;
+        const auto standing = byTerminal.constFind(PaidTwice::versionOf(m_claims.payers(receiptUuid, &heardNow)));
+        if (standing != byTerminal.cend())
+            sold = *standing;
+    }
     return sold;
 }
 

@@ -1230,6 +1230,52 @@ private Q_SLOTS:
         }
     }
 
+    // The bill taken on both terminals while they did not hear each other, the later payer with
+    // a dish the first never heard of (300,00 against 200,00), a second later or in the same
+    // second: the first payment's version stands on both, its total too. The later register's
+    // larger document is no total this bill was sold at.
+    void theFirstPayersSmallerBillStands_data()
+    {
+        QTest::addColumn<int>("later");
+        QTest::newRow("a second later") << 1;
+        QTest::newRow("in the same second") << 0;
+    }
+
+    void theFirstPayersSmallerBillStands()
+    {
+        QFETCH(int, later);
+        const qint64 paidAt = QDateTime::currentSecsSinceEpoch() - 30;
+        useA();
+        payHereAs(QStringLiteral("aaaa"), paidAt);
+        const QJsonObject fromA = message(&m_sentA);
+        useB();
+        env().terminalUuid.set(QStringLiteral("bbbb"));
+        QCOMPARE(answerTexts(dispatch(QStringLiteral("create_receipt_item"), {{"id", int(SideDish)}, {"qty", 1}})).value(0),
+                 QStringLiteral("false"));
+        payHereAs(QStringLiteral("bbbb"), paidAt + later);
+        const QJsonObject fromB = message(&m_sentB);
+
+        // Each hears the other's sale, and then the later payer's bill once more, as its next
+        // change of it carries it: the larger document is stored by then.
+        useA();
+        env().terminalUuid.set(QStringLiteral("aaaa"));
+        hear(fromB, kFromB);
+        useB();
+        env().terminalUuid.set(QStringLiteral("bbbb"));
+        hear(fromA, kFromA);
+        useA();
+        env().terminalUuid.set(QStringLiteral("aaaa"));
+        hear(QJsonObject{{"receipt", fromB.value(QStringLiteral("receipt"))}}, kFromB);
+        const QString figures = QStringLiteral(
+            "SELECT (SELECT total_amount FROM receipt WHERE uuid = ?) || '|' || "
+            "(SELECT SUM(total) FROM receipt_item WHERE receipt_uuid = ? AND deleted_at IS NULL) || '|' || "
+            "(SELECT SUM(amount) FROM receipt_payment WHERE ifnull(deleted_at, 0) = 0)");
+        for (const QString &path : {m_pathA, m_pathB}) {
+            use(path);
+            QCOMPARE(scalar(figures, {kReceipt, kReceipt}).toString(), QStringLiteral("20000|20000|50000"));
+        }
+    }
+
     // A message on the point's topic, or an answer of the back office, that
     // would unpay, change or remove what this terminal was paid: each such row
     // is kept aside and logged, the other rows of the same message are written.
