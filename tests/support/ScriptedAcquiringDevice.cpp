@@ -66,6 +66,15 @@ bool ScriptedAcquiringDevice::fail(AcquiringError code)
     return true;
 }
 
+bool ScriptedAcquiringDevice::drop()
+{
+    if (m_pending.isEmpty())
+        return false;
+    // A promise let go unfinished ends its future cancelled.
+    m_pending.takeFirst().reset();
+    return true;
+}
+
 QFuture<AcquiringResponse> ScriptedAcquiringDevice::wait()
 {
     auto promise = std::make_shared<QPromise<AcquiringResponse>>();

@@ -36,6 +36,8 @@ public:
     // Answers the operation waiting longest; false when none waits.
     bool answer(const QJsonObject &json);
     bool fail(AcquiringError code);
+    // Leaves the operation waiting longest unanswered, as a terminal stopped under it; false when none waits.
+    bool drop();
     int waiting() const { return int(m_pending.size()); }
 
     QStringList calls;

@@ -69,7 +69,9 @@ QStringList openRegisters(AppEnv *env, Kkt::AbstractService *kkt)
         const LegalEntity entity = env->legalEntityModel.at(row);
         if (!entity.isValid() || !kkt->kktByLegalEntity(entity.id))
             continue;
-        QFuture<QString> state = kkt->shiftState(entity.id).onFailed([] { return QString(); });
+        // A dropped answer tells nothing, as a failed one: Qt's failure handler alone would end it without a value.
+        QFuture<QString> state =
+            kkt->shiftState(entity.id).onCanceled([] { return QString(); }).onFailed([] { return QString(); });
         state.waitForFinished();
         if (state.result() == QStringLiteral("closed"))
             continue;

@@ -65,8 +65,16 @@ protected:
     // write's failure, logged under file.
     VoidFuture writeThenApply(VoidFuture write, Change change, const QByteArray &file, int line)
     {
-        QFuture<std::exception_ptr> settled =
-            write.then([] { return std::exception_ptr(); }).onFailed([] { return std::current_exception(); });
+        // Not onFailed: Qt 6.4 ends a cancelled write there without a value, and reading it crashed; a
+        // write dropped unanswered (at the quit) stays cancelled, its rows left alone.
+        QFuture<std::exception_ptr> settled = write.then([](VoidFuture ended) {
+            try {
+                ended.waitForFinished();
+                return std::exception_ptr();
+            } catch (...) {
+                return std::current_exception();
+            }
+        });
         VoidFuture applied = AsyncSQLQuery::applyOnGuiThread(
             this, settled,
             [change = std::move(change)](DocumentListModel *model, const std::exception_ptr &) {

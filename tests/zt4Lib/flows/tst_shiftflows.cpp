@@ -1014,6 +1014,29 @@ private Q_SLOTS:
         QCOMPARE(registerLog().join(' ').contains("CloseShift"), closed);
     }
 
+    // A register whose shift question is dropped unanswered counts as open when a close heard
+    // elsewhere is followed: it is named to the cashier, never read as an answer it never gave.
+    void aDroppedShiftQuestionCountsAsOpen()
+    {
+        QVERIFY(addShift(kShift, Shift::GENERAL_TYPE, 5, kOpenDate, kOpenDate + 3600, {{"is_fiscal", true}}));
+        ShiftKeepingRegister held(kFirstEntity, m_registerLog, true);
+        struct : DroppingRegisters
+        {
+            Kkt::IDevice *device = nullptr;
+            Kkt::IDevice *kktByLegalEntity(int) const override { return device; }
+        } registers;
+        registers.device = &held;
+        ShiftCloseFollower follower(&env(), &registers);
+        QStringList questions;
+        connect(&follower, &IService::request, this,
+                [&](const QString &, const QString &text, const std::function<void(bool)> &) { questions << text; });
+        follower.resume();
+        QTRY_COMPARE_WITH_TIMEOUT(questions.size(), 1, 30000);
+        QCOMPARE(questions.first(), QStringLiteral("Общая смена №5 закрыта на другом терминале, а смена кассы не "
+                                                   "закрыта: ККТ 1, ККТ 2. Снять Z-отчёт?"));
+        QVERIFY(registers.askedShift);
+    }
+
     // Only the point's latest general shift is followed: an old close the
     // back office carries again (a new terminal's first exchange) while a
     // later shift is open never closes the registers of the open one.

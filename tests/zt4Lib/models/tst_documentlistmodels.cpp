@@ -591,6 +591,26 @@ private Q_SLOTS:
         // Past the rows there is nothing, for any role.
         QVERIFY(!model->data(model->index(1, 0), role).isValid());
     }
+
+    // A write dropped unanswered (its answer lost with the application at the quit) stays
+    // cancelled: the rows are left alone and no failure is read from a write that told none.
+    void aDroppedWriteStaysCancelled()
+    {
+        struct Exposed : ShiftModel
+        {
+            using ShiftModel::writeThenApply;
+        } model;
+        QFutureInterface<void> write;
+        write.reportStarted();
+        write.reportCanceled();
+        write.reportFinished();
+        bool applied = false;
+        const VoidFuture answer =
+            model.writeThenApply(write.future(), [&applied](QList<Shift> &) { applied = true; }, "ShiftModel.cpp", 0);
+        QVERIFY(TestSupport::waitFor(answer));
+        QVERIFY(answer.isCanceled());
+        QVERIFY(!applied);
+    }
 };
 
 QTEST_MAIN(tst_DocumentListModels)

@@ -587,6 +587,8 @@ QFuture<QString> AcquiringService::lastPurchase(int paymentTypeId, int legalEnti
                     return QString();
                 return last.getTransactionId();
             })
+            // Dropped unanswered (the terminal stopped under it), it names no charge.
+            .onCanceled([] { return QString(); })
             .onFailed([](const AppException &e) {
                 log(failureText(e), "AcquiringService::lastPurchase", __LINE__, Logger::Warning);
                 return QString();
@@ -614,6 +616,7 @@ QFuture<QList<IAcquiringService::LastOperation>> AcquiringService::lastOperation
                          seen.time = slipTime(last.getPrintLines());
                          return seen;
                      })
+                     .onCanceled([] { return LastOperation(); })
                      .onFailed([name](const AppException &e) {
                          log(QStringLiteral("%1 not asked for its last operation: %2").arg(name, failureText(e)),
                              "AcquiringService::lastOperations", __LINE__, Logger::Warning);

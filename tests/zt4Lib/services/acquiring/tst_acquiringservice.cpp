@@ -592,6 +592,25 @@ private Q_SLOTS:
         QCOMPARE(answer.result(), named);
     }
 
+    // A terminal stopped while asked for its last operation names none: its dropped answer is no
+    // charge, never an empty answer read.
+    void aDroppedLastOperationNamesNone()
+    {
+        ScriptedAcquiringDevice *device = add(QStringLiteral("sber"));
+        QVERIFY(device);
+        QFuture<QString> purchase = m_service->lastPurchase(3, 1, 1500);
+        QFuture<QList<IAcquiringService::LastOperation>> operations = m_service->lastOperations();
+        QTRY_COMPARE(device->waiting(), 2);
+        QVERIFY(device->drop());
+        QVERIFY(device->drop());
+        QVERIFY(TestSupport::waitFor(purchase));
+        QCOMPARE(purchase.resultCount(), 1);
+        QCOMPARE(purchase.result(), QString());
+        QVERIFY(TestSupport::waitFor(operations));
+        QCOMPARE(operations.resultCount(), 1);
+        QVERIFY(operations.result().isEmpty());
+    }
+
     // A card terminal's last approved operation as the witness of a restored terminal reads it: its
     // id, kind and sum, and its time as the slip prints it.
     void lastOperationTime_data()
