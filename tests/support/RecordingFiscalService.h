@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/exceptions/TextException.h"
+#include "support/DroppedFuture.h"
 #include "services/fiscalKktService/IFiscalKktService.h"
 
 #include <QMutex>
@@ -52,13 +53,8 @@ private:
         m_calls << call;
         if (m_failFrom > 0 && m_calls.size() >= m_failFrom)
             return QtFuture::makeExceptionalFuture(TextException(QStringLiteral("ККТ не отвечает"), QString()));
-        if (m_dropFrom > 0 && m_calls.size() >= m_dropFrom) {
-            QFutureInterface<void> dropped;
-            dropped.reportStarted();
-            dropped.reportCanceled();
-            dropped.reportFinished();
-            return dropped.future();
-        }
+        if (m_dropFrom > 0 && m_calls.size() >= m_dropFrom)
+            return TestSupport::droppedFuture();
         return QtFuture::makeReadyFuture();
     }
 

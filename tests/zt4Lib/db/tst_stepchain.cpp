@@ -1,6 +1,7 @@
 #include "core/exceptions/DBException.h"
 #include "core/exceptions/TextException.h"
 #include "db/AsyncSQLQuery.h"
+#include "support/DroppedFuture.h"
 #include "support/TestSupport.h"
 
 #include <QFutureInterface>
@@ -25,11 +26,7 @@ VoidFuture failedWith(const QException &e)
 
 VoidFuture cancelled()
 {
-    QFutureInterface<void> promise;
-    promise.reportStarted();
-    promise.reportCanceled();
-    promise.reportFinished();
-    return promise.future();
+    return TestSupport::droppedFuture();
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "support/DroppedFuture.h"
 #include "support/QueuedTurns.h"
 #include "support/PointKeys.h"
 #include "support/ShiftFlowTestCase.h"
@@ -56,28 +57,17 @@ public:
     QString kktNameByLegalEntity(int legalEntityId) const override { return QStringLiteral("ККТ %1").arg(legalEntityId); }
     void run() override {}
     void stop() override {}
-    QFuture<QJsonObject> exec(int, QSharedPointer<Kkt::ITask>) override { return dropped<QJsonObject>(); }
+    QFuture<QJsonObject> exec(int, QSharedPointer<Kkt::ITask>) override { return TestSupport::droppedFuture<QJsonObject>(); }
     QFuture<QString> shiftState(int) override
     {
         askedShift = true;
-        return dropped<QString>();
+        return TestSupport::droppedFuture<QString>();
     }
     QFuture<QList<QFuture<Kkt::IDevice::PromiseAnswer>>> execByAllKkts(QSharedPointer<Kkt::ITask>) override
     {
-        return dropped<QList<QFuture<Kkt::IDevice::PromiseAnswer>>>();
+        return TestSupport::droppedFuture<QList<QFuture<Kkt::IDevice::PromiseAnswer>>>();
     }
-    VoidFuture repeatTask(QString, QString, KktTask *) override { return dropped<void>(); }
-
-private:
-    template <typename T>
-    static QFuture<T> dropped()
-    {
-        QFutureInterface<T> answer;
-        answer.reportStarted();
-        answer.reportCanceled();
-        answer.reportFinished();
-        return answer.future();
-    }
+    VoidFuture repeatTask(QString, QString, KktTask *) override { return TestSupport::droppedFuture(); }
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "models/ShiftAmountModel.h"
 #include "models/ShiftModel.h"
 #include "models/ShiftTransactionModel.h"
+#include "support/DroppedFuture.h"
 #include "support/MigratedPointDatabase.h"
 #include "support/ReceiptFixtures.h"
 #include "support/ShiftFixtures.h"
@@ -600,13 +601,9 @@ private Q_SLOTS:
         {
             using ShiftModel::writeThenApply;
         } model;
-        QFutureInterface<void> write;
-        write.reportStarted();
-        write.reportCanceled();
-        write.reportFinished();
         bool applied = false;
         const VoidFuture answer =
-            model.writeThenApply(write.future(), [&applied](QList<Shift> &) { applied = true; }, "ShiftModel.cpp", 0);
+            model.writeThenApply(TestSupport::droppedFuture(), [&applied](QList<Shift> &) { applied = true; }, "ShiftModel.cpp", 0);
         QVERIFY(TestSupport::waitFor(answer));
         QVERIFY(answer.isCanceled());
         QVERIFY(!applied);
