@@ -576,13 +576,15 @@ private Q_SLOTS:
     // Attach by hand: the form comes locked but for the tap row; the keg lands on the first free tap.
     void attachByHand()
     {
-        QVERIFY(exec(QStringLiteral("UPDATE keg SET expired_at = 1798761600 WHERE uuid = 'k-2'")));
+        // An expiry a week ahead of the run, so the form keeps it whatever the day.
+        QVERIFY(exec(QStringLiteral("UPDATE keg SET expired_at = ? WHERE uuid = 'k-2'"),
+                     {QDateTime::currentSecsSinceEpoch() + 7 * 86400}));
         start(QStringLiteral("attach_keg_action"), {{"keg_uuid", "k-2"}});
         QTRY_VERIFY_WITH_TIMEOUT(opened(kegDialog()), 30000);
         QVERIFY(!dialogField("createkegdialog.dates")->property("enabled").toBool());
         QVERIFY(!dialogField("createkegdialog.menuRow")->property("enabled").toBool());
         QVERIFY(dialogField("createkegdialog.tapRow")->property("enabled").toBool());
-        // The stored expiry (1 January 2027) still lies ahead: only the days are wanted.
+        // The stored expiry still lies ahead: only the days are wanted.
         press(dialogField("createkegdialog.accept"));
         QCOMPARE(dialogField("createkegdialog.rottedDays")->property("isError").toBool(), true);
         dialogField("createkegdialog.rottedDays")->setProperty("text", QStringLiteral("2"));
