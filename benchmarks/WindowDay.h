@@ -68,7 +68,7 @@ inline int office(int argc, char **argv, const std::function<void(BackofficeStan
     return app.exec();
 }
 
-// The parent process as the entry makes it on the demo point: the heap limited first, a
+// The parent process as the entry makes it on the demo point: the heap prepared first, a
 // throw-away home, the back office's port held, the entry's command line, style and font.
 struct Process
 {
@@ -76,11 +76,16 @@ struct Process
         : line(program)
         , app(line.count, line.pointers.data())
     {
+        // The faces and the image formats on threads of their own, as the entry's start makes them
+        // (each of its threads takes an arena of its own before the heap is limited).
+        AppStart::beginInterfaceFont();
+        AppStart::beginPlugins();
         DemoPointHarness::styleAsEntry(app);
+        AppStart::awaitPlugins();
         BenchHome::quiet();
     }
 
-    bool heapLimited = (AppStart::limitHeapArenas(), true);
+    bool heapPrepared = (AppStart::prepareHeap(), true);
     BenchHome home;
     quint16 port = (DemoPointHarness::holdLocalPort(), DemoPointHarness::port());
     DemoPointHarness::DemoCommandLine line;
@@ -119,6 +124,8 @@ public:
         }
         engine = std::make_unique<QQmlApplicationEngine>();
         core = DemoPointHarness::loadMain(engine.get());
+        // As the entry limits it once its window is loaded.
+        AppStart::limitHeapArenas();
         QObject *root = engine->rootObjects().value(0);
         if (!DemoPointHarness::atPinPage(root, core) || !DemoPointHarness::openShiftAsAdministrator(root, core)) {
             std::fprintf(stderr, "the shift was not opened\n");

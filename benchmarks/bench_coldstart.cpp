@@ -161,7 +161,7 @@ int runChild(char **argv, const QByteArray &kind)
     // threads start and the engine is made, held before the core (counted from the engine);
     // counted from the process's start.
     if (application) {
-        AppStart::limitHeapArenas();
+        AppStart::prepareHeap();
         CrashDumpService::installHandler();
     }
     QApplication app(arguments.count, arguments.values);
@@ -213,6 +213,7 @@ int runChild(char **argv, const QByteArray &kind)
         engine.rootContext()->setContextProperty(QStringLiteral("verticaled"), false);
         engine.load(mainWindow);
         AppStart::endWindowLoad();
+        AppStart::limitHeapArenas();
     } else {
         engine.loadData(kTextWindow, QUrl(QStringLiteral("file:///coldstart/TextWindow.qml")));
     }

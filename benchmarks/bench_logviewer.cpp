@@ -200,7 +200,8 @@ qint64 worst(const QList<Round> &rounds, qint64 Round::*field)
 int main(int argc, char **argv)
 {
     BenchHome home;
-    // The heap as the terminal's entry sets it.
+    // The heap as the terminal's entry leaves it once its window is loaded.
+    AppStart::prepareHeap();
     AppStart::limitHeapArenas();
     QGuiApplication app(argc, argv);
     BenchHome::quiet();

@@ -32,8 +32,13 @@ namespace AppStart {
 
 namespace {
 
-// Two arenas: the pool threads' work is short and mostly waits for the database and the network.
+// Two arenas past the start: the pool threads' work is short and mostly waits for the database and
+// the network.
 constexpr int kHeapArenas = 2;
+// glibc fixes its limit on arenas the first time a thread finds none free, from M_ARENA_MAX if set,
+// else from the processor count once more than M_ARENA_TEST arenas exist; until then every new
+// thread gets an arena of its own. The start makes far fewer threads than this.
+constexpr int kStartArenas = 64;
 // malloc's own default, kept: left to itself malloc raises it to the largest block ever freed (the
 // first exchange's answer), and from then on blocks that grow with the shift, such as a list's rows,
 // come from the arenas, where each larger one leaves the space of the last behind.
@@ -210,11 +215,18 @@ void endWindowLoad()
     windowLoad = nullptr;
 }
 
+void prepareHeap()
+{
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_TEST, kStartArenas);
+    mallopt(M_MMAP_THRESHOLD, kMappedBlock);
+#endif
+}
+
 void limitHeapArenas()
 {
 #if defined(__GLIBC__)
     mallopt(M_ARENA_MAX, kHeapArenas);
-    mallopt(M_MMAP_THRESHOLD, kMappedBlock);
 #endif
 }
 
@@ -264,7 +276,7 @@ int writeEnrollment(const QStringList &arguments)
 
 int runTerminal(int &argc, char *argv[], const char *windowUrl, const Started &started)
 {
-    limitHeapArenas();
+    prepareHeap();
     CrashDumpService::installHandler();
     // Today's service-menu code, printed without a window: also beside a running
     // terminal, which holds the instance lock.
@@ -328,6 +340,7 @@ int runTerminal(int &argc, char *argv[], const char *windowUrl, const Started &s
         engine.rootContext()->setContextProperty(QStringLiteral("verticaled"), false);
         engine.load(window);
         endWindowLoad();
+        limitHeapArenas();
         requestBluetoothPermission();
         if (started)
             started(app, engine, core);

@@ -11,10 +11,14 @@ class QUrl;
 class SingleApplication;
 
 namespace AppStart {
-// Before any thread is made: the heap in a few arenas shared by all threads. With one arena per
+// Before any thread is made: blocks from 128 KiB up mapped on their own and given back when freed,
+// and the heap's arenas left unlimited until limitHeapArenas(), so that the start's threads (the
+// lock, the faces, the plugins, the loader) each allocate in an arena of their own instead of
+// taking turns at the GUI thread's lock.
+void prepareHeap();
+// Once the window is loaded: the threads made from then on share a few arenas. With one arena per
 // pool thread (up to eight per core) each arena keeps the pages of the largest work it once did,
-// so the resident memory grows with the day while the heap in use stays flat. Blocks from 128 KiB
-// up are mapped on their own and given back when freed.
+// so the resident memory grows with the day while the heap in use stays flat.
 void limitHeapArenas();
 // Identity set before the instance lock is taken (the data folder derives from it).
 void setIdentity(QCoreApplication &app);
