@@ -76,12 +76,11 @@ struct Process
         : line(program)
         , app(line.count, line.pointers.data())
     {
-        // The faces and the image formats on threads of their own, as the entry's start makes them
-        // (each of its threads takes an arena of its own before the heap is limited).
+        // The faces on a thread of their own, as the entry's start registers them (each of its
+        // threads takes an arena of its own before the heap is limited), then the image formats.
         AppStart::beginInterfaceFont();
-        AppStart::beginPlugins();
         DemoPointHarness::styleAsEntry(app);
-        AppStart::awaitPlugins();
+        AppStart::loadImageFormats();
         BenchHome::quiet();
     }
 

@@ -11,8 +11,8 @@
 // and the libraries behind them) and the engine's first load of the window's
 // modules. The start a waiter waits for, to the PIN page, is bench_startpin's. The application
 // starts as the entry does: the crash handler, the instance lock in the data
-// folder taken while the faces and plugins start on their threads, the window compiled while
-// the core is made. One more kind tells what the core costs apart: the core with the
+// folder taken while the faces start on their thread, the window compiled while the core is
+// made, the login texts drawn and the image formats loaded. One more kind tells what the core costs apart: the core with the
 // plain window, drawn by this binary.
 // The core opens, brings up to date and reads its database after the first
 // frame; the time it is ready (the login page can sign in) is reported too.
@@ -157,8 +157,8 @@ int runChild(char **argv, const QByteArray &kind)
     SilentHostArguments arguments(argv[0]);
 
     // As the entry starts: its heap's arenas limited and its crash handler before the application
-    // object, its instance lock (the data folder made) taken while the faces' and the plugins'
-    // threads start and the engine is made, held before the core (counted from the engine);
+    // object, its instance lock (the data folder made) taken while the faces' thread starts and
+    // the engine is made, held before the core (counted from the engine);
     // counted from the process's start.
     if (application) {
         AppStart::prepareHeap();
@@ -175,12 +175,11 @@ int runChild(char **argv, const QByteArray &kind)
     timer.start();
     phases.launched = monotonicNs() - qEnvironmentVariable(kLaunchVariable).toLongLong();
     phases.cpuAtStart = processorNs();
-    // The application registers its interface font and loads its plugins while it makes its
-    // engine and core, as main() does; counted.
+    // The application registers its interface font while it makes its engine and core, as main()
+    // does; counted.
     if (application) {
         AppStart::beginInstanceLock(guard.emplace());
         AppStart::beginInterfaceFont();
-        AppStart::beginPlugins();
     } else {
         // As the plain peer does: the terminal's own font configuration, not the system's files.
         FontConfiguration::useOwn();
@@ -209,7 +208,7 @@ int runChild(char **argv, const QByteArray &kind)
     if (application) {
         AppStart::useInterfaceFont(app);
         AppStart::prepareLoginText(app);
-        AppStart::awaitPlugins();
+        AppStart::loadImageFormats();
         engine.rootContext()->setContextProperty(QStringLiteral("verticaled"), false);
         engine.load(mainWindow);
         AppStart::endWindowLoad();

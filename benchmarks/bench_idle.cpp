@@ -102,7 +102,6 @@ int runChild(char **argv, const Kind &kind, int seconds)
     std::unique_ptr<QmlAppCore> core;
     if (kind.application) {
         AppStart::beginInterfaceFont();
-        AppStart::beginPlugins();
         engine.addImportPath(QStringLiteral("qrc:/"));
         const QUrl mainWindow(QStringLiteral("qrc:/zt4App/Main.qml"));
         AppStart::beginWindowLoad(engine, mainWindow);
@@ -110,7 +109,7 @@ int runChild(char **argv, const Kind &kind, int seconds)
         AppStart::answerWindowLoad();
         AppStart::useInterfaceFont(app);
         AppStart::prepareLoginText(app);
-        AppStart::awaitPlugins();
+        AppStart::loadImageFormats();
         engine.rootContext()->setContextProperty(QStringLiteral("verticaled"), false);
         engine.load(mainWindow);
         AppStart::endWindowLoad();

@@ -49,8 +49,6 @@ QThread *locking = nullptr;
 bool locked = false;
 // The thread registering the faces, from beginInterfaceFont() to useInterfaceFont().
 QThread *registering = nullptr;
-// The thread loading the image format plugins, from beginPlugins() to awaitPlugins().
-QThread *loadingPlugins = nullptr;
 // The window's component, compiled asynchronously from beginWindowLoad() to endWindowLoad().
 QQmlComponent *windowLoad = nullptr;
 
@@ -95,7 +93,6 @@ bool awaitInstanceLock()
 void abandonStart()
 {
     finish(registering);
-    awaitPlugins();
     endWindowLoad();
 }
 
@@ -123,11 +120,12 @@ void prepareLoginText(const QApplication &app)
 {
     // The login page's texts in their sizes and weights, in pixels. Each engine is matched through
     // the font configuration and loads its shaping tables on first use, and each glyph is
-    // rasterised on first use: laid out as the page lays them out (design metrics) and drawn once
-    // here, on the GUI thread whose font cache and glyph caches the page shares, they are ready
-    // when the window is built and drawn, while the window is still compiling. Between them the
-    // loader's requests are answered, so the compile does not wait for this. A text the page no
-    // longer shows only costs its drawing here.
+    // rasterised on first use, once for each quarter of a pixel it may start at: laid out as the
+    // page lays them out (design metrics) and drawn here at the four quarter-pixel offsets (a
+    // centred text starts between pixels), on the GUI thread whose font cache and glyph caches the
+    // page shares, they are ready when the window is built and drawn, while the window is still
+    // compiling. Between them the loader's requests are answered, so the compile does not wait for
+    // this. A text the page no longer shows only costs its drawing here.
     static constexpr struct
     {
         int pixelSize;
@@ -163,23 +161,21 @@ void prepareLoginText(const QApplication &app)
         layout.beginLayout();
         layout.createLine();
         layout.endLayout();
-        layout.draw(&painter, QPointF(0, 0));
+        for (const qreal offset : {0.0, 0.25, 0.5, 0.75})
+            layout.draw(&painter, QPointF(offset, 0));
     }
     answerWindowLoad();
 }
 
-void beginPlugins()
+void loadImageFormats()
 {
-    if (loadingPlugins)
-        return;
-    // Qt's plugin loaders are shared and locked; the threads that need the plugins find them loaded.
-    loadingPlugins = QThread::create([] { QImageReader::supportedImageFormats(); });
-    loadingPlugins->start();
-}
-
-void awaitPlugins()
-{
-    finish(loadingPlugins);
+    // The first picture lists every image format, loading each format's plugin (several
+    // milliseconds). Here the GUI thread waits for the window's compile anyway; on a thread of its
+    // own from the start, the plugins' loading held the dynamic loader's lock while the engine made
+    // its loader thread, and took the processor from the engine and the compile on a small machine.
+    answerWindowLoad();
+    QImageReader::supportedImageFormats();
+    answerWindowLoad();
 }
 
 void beginWindowLoad(QQmlApplicationEngine &engine, const QUrl &url)
@@ -298,7 +294,6 @@ int runTerminal(int &argc, char *argv[], const char *windowUrl, const Started &s
     SingleApplication guard;
     beginInstanceLock(guard);
     beginInterfaceFont();
-    beginPlugins();
 
     int code = 0;
     {
@@ -336,7 +331,7 @@ int runTerminal(int &argc, char *argv[], const char *windowUrl, const Started &s
         answerWindowLoad();
         useInterfaceFont(app);
         prepareLoginText(app);
-        awaitPlugins();
+        loadImageFormats();
         engine.rootContext()->setContextProperty(QStringLiteral("verticaled"), false);
         engine.load(window);
         endWindowLoad();

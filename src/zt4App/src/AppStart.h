@@ -13,7 +13,7 @@ class SingleApplication;
 namespace AppStart {
 // Before any thread is made: blocks from 128 KiB up mapped on their own and given back when freed,
 // and the heap's arenas left unlimited until limitHeapArenas(), so that the start's threads (the
-// lock, the faces, the plugins, the loader) each allocate in an arena of their own instead of
+// lock, the faces, the loader) each allocate in an arena of their own instead of
 // taking turns at the GUI thread's lock.
 void prepareHeap();
 // Once the window is loaded: the threads made from then on share a few arenas. With one arena per
@@ -24,14 +24,14 @@ void limitHeapArenas();
 void setIdentity(QCoreApplication &app);
 // Version set only once the lock is held.
 void setVersion(QApplication &app);
-// Takes the instance lock on a thread of its own, so that the faces' and the plugins' threads
+// Takes the instance lock on a thread of its own, so that the faces' thread and the engine
 // start meanwhile: the lock file is written through to the disk, which takes milliseconds, more
 // on a terminal's flash storage.
 void beginInstanceLock(SingleApplication &guard);
 // Whether this process holds the lock (waiting for beginInstanceLock()); before the engine.
 bool awaitInstanceLock();
-// Finishes what was begun for a start that cannot go on (the faces, the plugins), so that the
-// process can end.
+// Finishes what was begun for a start that cannot go on (the faces, the window's compile), so
+// that the process can end.
 void abandonStart();
 // Starts registering the interface family's four faces on a thread of their own, so that the
 // engine and the core are made meanwhile.
@@ -43,13 +43,12 @@ void useInterfaceFont(QGuiApplication &app);
 // Makes the font engines of the login page's type (after useInterfaceFont()) while the window is
 // still compiling, answering the loader meanwhile: its texts then find them made.
 void prepareLoginText(const QApplication &app);
-// Loads the image format plugins on a thread of their own while the engine and the core are made,
-// which the window's first picture would load on the GUI thread (several milliseconds each). The
-// first frame imports none of Qt's controls: their plugins come with the page stack, after it, on
-// the engine's loader thread, which loads the one small plugin before it too (QtQml's WorkerScript).
-void beginPlugins();
-// Waits for beginPlugins() (nothing to wait for without it); before the window loads.
-void awaitPlugins();
+// Loads the image format plugins on the GUI thread while the window compiles (after
+// prepareLoginText()), answering the loader before and after: the window's first picture would
+// load them all as its objects are made. The first frame imports none of Qt's controls: their
+// plugins come with the page stack, after it, on the engine's loader thread, which loads the one
+// small plugin before it too (QtQml's WorkerScript).
+void loadImageFormats();
 // Settles a new application engine (its own first load made, Qt's file selector taken off, the
 // core's URL interceptor in place), then starts compiling the window's file and its imports on the
 // engine's loader thread, so that the core is made and the faces are registered meanwhile; the
