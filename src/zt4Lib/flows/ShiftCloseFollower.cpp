@@ -69,11 +69,7 @@ QStringList openRegisters(AppEnv *env, Kkt::AbstractService *kkt)
         const LegalEntity entity = env->legalEntityModel.at(row);
         if (!entity.isValid() || !kkt->kktByLegalEntity(entity.id))
             continue;
-        // A dropped answer tells nothing, as a failed one: Qt's failure handler alone would end it without a value.
-        QFuture<QString> state =
-            kkt->shiftState(entity.id).onCanceled([] { return QString(); }).onFailed([] { return QString(); });
-        state.waitForFinished();
-        if (state.result() == QStringLiteral("closed"))
+        if (kkt->shiftStateNow(entity.id) == QStringLiteral("closed"))
             continue;
         const QString name = kkt->kktNameByLegalEntity(entity.id);
         open << (name.isEmpty() ? entity.name : name);

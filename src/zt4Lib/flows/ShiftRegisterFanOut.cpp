@@ -59,11 +59,7 @@ void exec(AppEnv *env, Kkt::AbstractService *kkt, const QSharedPointer<Kkt::ITas
         const QString registerName = kkt->kktNameByLegalEntity(id);
         const QString who = registerName.isEmpty() ? entity.name : registerName;
         if (askFirst && !doneState.isEmpty()) {
-            // A dropped answer tells nothing, as a failed one: Qt's failure handler alone would end it without a value.
-            QFuture<QString> state =
-                kkt->shiftState(id).onCanceled([] { return QString(); }).onFailed([] { return QString(); });
-            state.waitForFinished();
-            if (state.result() == doneState) {
+            if (kkt->shiftStateNow(id) == doneState) {
                 Logger::debugInfo(QStringLiteral("register %1 already has its shift %2: no %3")
                                       .arg(who, doneState, task->getNameTask()),
                                   ZT_FILE, "exec", __LINE__, Logger::Info);

@@ -32,6 +32,15 @@ public:
     virtual QString kktNameByLegalEntity(int legalEntityId) const = 0;
     // Whether the registers here are known: some are listed, or the load of their rows ended.
     virtual bool registersKnown() const { return kktCount() > 0; }
+    // shiftState() waited for, where the caller may wait (a pool thread): empty also where the
+    // answer failed or was dropped unanswered, which Qt's failure handler alone ends without a value.
+    QString shiftStateNow(int legalEntityId)
+    {
+        QFuture<QString> state =
+            shiftState(legalEntityId).onCanceled([] { return QString(); }).onFailed([] { return QString(); });
+        state.waitForFinished();
+        return state.result();
+    }
 
 Q_SIGNALS:
     // The load of the registers' rows ended (with or without registers).

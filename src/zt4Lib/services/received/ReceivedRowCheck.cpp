@@ -385,28 +385,31 @@ QString ReceivedRowCheck::discountFault(const QJsonObject &row, const QJsonObjec
 
 qint64 ReceivedRowCheck::soldIn(const QString &receiptUuid)
 {
-    qint64 sold = -1;
-    PreparedQueries::read(QStringLiteral("SELECT COALESCE((SELECT MAX(kkt_total) FROM receipt_fiscal WHERE receipt_uuid = r.uuid "
-                                         "AND ifnull(type, 'sell') IN (?, ?)), r.total_amount) FROM receipt r WHERE r.uuid = ?"),
-                          {ReceiptFiscal::TYPE_SELL, ReceiptFiscal::TYPE_SELL_CORRECTION, receiptUuid},
-                          [&sold](QSqlQuery &query) { sold = query.next() ? query.value(0).toLongLong() : -1; });
-    // Sold by two registers (the bill paid on two terminals): what the register of the terminal
-    // whose version stands sold, not the larger of the two.
+    // What each register sold of the stored receipt.
     QHash<QString, qint64> byTerminal;
-    PreparedQueries::read(QStringLiteral("SELECT ifnull(terminal_uuid, ''), MAX(kkt_total) FROM receipt_fiscal "
-                                         "WHERE receipt_uuid = ? AND ifnull(type, 'sell') IN (?, ?) GROUP BY 1"),
+    PreparedQueries::read(QStringLiteral("SELECT ifnull(f.terminal_uuid, ''), MAX(f.kkt_total) FROM receipt r "
+                                         "JOIN receipt_fiscal f ON f.receipt_uuid = r.uuid WHERE r.uuid = ? "
+                                         "AND f.kkt_total IS NOT NULL AND ifnull(f.type, 'sell') IN (?, ?) GROUP BY 1"),
                           {receiptUuid, ReceiptFiscal::TYPE_SELL, ReceiptFiscal::TYPE_SELL_CORRECTION},
                           [&byTerminal](QSqlQuery &query) {
                               while (query.next())
                                   byTerminal.insert(query.value(0).toString(), query.value(1).toLongLong());
                           });
+    if (byTerminal.isEmpty()) {
+        qint64 total = -1;
+        PreparedQueries::read(QStringLiteral("SELECT total_amount FROM receipt WHERE uuid = ?"), {receiptUuid},
+                              [&total](QSqlQuery &query) { total = query.next() ? query.value(0).toLongLong() : -1; });
+        return total;
+    }
+    // Sold by two registers (the bill paid on two terminals): what the register of the terminal
+    // whose version stands sold, not the larger of the two.
     if (byTerminal.size() > 1) {
         bool heardNow = false;
         const auto standing = byTerminal.constFind(PaidTwice::versionOf(m_claims.payers(receiptUuid, &heardNow)));
         if (standing != byTerminal.cend())
-            sold = *standing;
+            return *standing;
     }
-    return sold;
+    return *std::max_element(byTerminal.cbegin(), byTerminal.cend());
 }
 
 bool ReceivedRowCheck::linesWithinSold(const QString &receiptUuid)
