@@ -141,14 +141,17 @@ private Q_SLOTS:
         QVERIFY(banner);
         QVERIFY(!banner->isVisible());
         QVERIFY(!m_core->mqttSyncDBService()->keyRefused());
+        // Hidden, it lays out no text (its long sentence would be shaped and wrapped for nothing).
+        auto *bannerText = banner->findChild<QQuickItem *>(QStringLiteral("main.key_refused_banner.text"));
+        QVERIFY(bannerText);
+        QCOMPARE(bannerText->property("text").toString(), QString());
 
         const QString other = QString::fromLatin1(QByteArray(32, 'x').toBase64());
         QVERIFY(DemoPointHarness::bindOtherKey(m_office, m_core, other));
         QVERIFY(DemoPointHarness::exchangeOnce(m_core));
         QTRY_VERIFY_WITH_TIMEOUT(m_core->mqttSyncDBService()->keyRefused(), 30000);
         QTRY_VERIFY(banner->isVisible());
-        QCOMPARE(banner->findChild<QQuickItem *>(QStringLiteral("main.key_refused_banner.text"))->property("text").toString(),
-                 MqttSyncDBService::keyRefusedText());
+        QCOMPARE(bannerText->property("text").toString(), MqttSyncDBService::keyRefusedText());
         auto *window = qobject_cast<QQuickWindow *>(root());
         auto *pages = root()->findChild<QQuickItem *>(QStringLiteral("stackView"));
         QVERIFY(pages);

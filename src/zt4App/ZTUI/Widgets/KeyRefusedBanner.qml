@@ -36,6 +36,8 @@ Rectangle {
         font.pixelSize: DpiSettings.fontScaling(14)
         font.weight: Font.DemiBold
         color: Theme.isDark ? Theme.colorTextButton : Theme.colorRedDark
-        text: _banner.text
+        // Laid out only while shown: hidden, the long text would be shaped and wrapped at start for
+        // nothing, and again when the window takes its size.
+        text: _banner.visible ? _banner.text : ""
     }
 }
