@@ -4,39 +4,41 @@ import QtQuick
 QtObject {
     id: _theme
 
-    // The theme name is the state of the inner group, so a change applies every per-theme role at once.
-    property alias theme: _themes.state
+    // Each per-theme role follows the theme's name: a change applies them all at once. A name that is
+    // neither leaves them unset.
+    property string theme: "dark"
     readonly property bool isDark: theme === "dark"
+    readonly property bool isLight: theme === "light"
 
     // Text
-    property color colorTextPrimary
-    property color colorTextSecondary
-    property color colorTextDisable
+    property color colorTextPrimary: isDark ? "#FFFFFF" : isLight ? "#404040" : ""
+    property color colorTextSecondary: isDark ? "#9DA4AE" : isLight ? "#404040" : ""
+    property color colorTextDisable: isDark ? "#717171" : isLight ? "#9DA4AE" : ""
     property color colorTextButton: "#FFFFFF"
     property color colorTextDark: "#252525"
     property color colorTextCaption: "#9DA4AE"
 
     // Background
-    property color colorBackgroundMain
-    property color colorBackgroundPrimary
-    property color colorBackgroundSecondary
-    property color colorBackgroundAdditive
-    property color colorBackgroundFieldComment
-    property color colorBackgroundCardPay
-    property color colorBackgroundBasic
-    property color colorBackgroundBurger
+    property color colorBackgroundMain: isDark ? "#1D1D1D" : isLight ? "#F2F2F2" : ""
+    property color colorBackgroundPrimary: isDark ? "#1D1D1D" : isLight ? "#FFFFFF" : ""
+    property color colorBackgroundSecondary: isDark ? "#252525" : isLight ? "#F2F2F2" : ""
+    property color colorBackgroundAdditive: isDark ? "#404040" : isLight ? "#EBEDF4" : ""
+    property color colorBackgroundFieldComment: isDark ? "#1D1D1D" : isLight ? "#EBEDF4" : ""
+    property color colorBackgroundCardPay: isDark ? "#353535" : isLight ? "#EBEDF4" : ""
+    property color colorBackgroundBasic: isDark ? "#252525" : isLight ? "#FFFFFF" : ""
+    property color colorBackgroundBurger: isDark ? "#404040" : isLight ? "#FFFFFF" : ""
     property color colorBackgroundLight: "#9DA4AE"
 
     // Icon
-    property color colorIconPrimary
+    property color colorIconPrimary: isDark ? "#FFFFFF" : isLight ? "#404040" : ""
     property color colorIconSecondary: "#9DA4AE"
-    property color colorIconSubsidiary
+    property color colorIconSubsidiary: isDark ? "#717171" : isLight ? "#9DA4AE" : ""
     property color colorIconButton: "#FFFFFF"
     property color colorIconDisable: "#717171"
 
     // Stroke, divider and selection
-    property color colorDivider
-    property color colorStrokeDark
+    property color colorDivider: isDark ? "#1D1D1D" : isLight ? "#EBEDF4" : ""
+    property color colorStrokeDark: isDark ? "#404040" : isLight ? "#EBEDF4" : ""
     property color colorStrokeLight: "#9DA4AE"
     property color colorSelected: "#1A009CF3"
 
@@ -68,54 +70,4 @@ QtObject {
     property color colorOrangeLight: "#FF9B53"
     property color colorOrangeLigher: "#FAE3D2"
     property color colorOrangeLightest: "#FFEDDF"
-
-    property StateGroup stateGroup: StateGroup {
-        id: _themes
-
-        state: "dark"
-        states: [
-            State {
-                name: "dark"
-                PropertyChanges {
-                    target: _theme
-                    colorTextPrimary: "#FFFFFF"
-                    colorTextSecondary: "#9DA4AE"
-                    colorTextDisable: "#717171"
-                    colorBackgroundMain: "#1D1D1D"
-                    colorBackgroundPrimary: "#1D1D1D"
-                    colorBackgroundSecondary: "#252525"
-                    colorBackgroundAdditive: "#404040"
-                    colorBackgroundFieldComment: "#1D1D1D"
-                    colorBackgroundCardPay: "#353535"
-                    colorBackgroundBasic: "#252525"
-                    colorBackgroundBurger: "#404040"
-                    colorIconPrimary: "#FFFFFF"
-                    colorIconSubsidiary: "#717171"
-                    colorDivider: "#1D1D1D"
-                    colorStrokeDark: "#404040"
-                }
-            },
-            State {
-                name: "light"
-                PropertyChanges {
-                    target: _theme
-                    colorTextPrimary: "#404040"
-                    colorTextSecondary: "#404040"
-                    colorTextDisable: "#9DA4AE"
-                    colorBackgroundMain: "#F2F2F2"
-                    colorBackgroundPrimary: "#FFFFFF"
-                    colorBackgroundSecondary: "#F2F2F2"
-                    colorBackgroundAdditive: "#EBEDF4"
-                    colorBackgroundFieldComment: "#EBEDF4"
-                    colorBackgroundCardPay: "#EBEDF4"
-                    colorBackgroundBasic: "#FFFFFF"
-                    colorBackgroundBurger: "#FFFFFF"
-                    colorIconPrimary: "#404040"
-                    colorIconSubsidiary: "#9DA4AE"
-                    colorDivider: "#EBEDF4"
-                    colorStrokeDark: "#EBEDF4"
-                }
-            }
-        ]
-    }
 }

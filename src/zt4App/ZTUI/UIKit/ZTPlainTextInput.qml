@@ -121,6 +121,7 @@ Column {
         textFormat: Text.PlainText
         font.pixelSize: DpiSettings.fontScaling(12)
         color: Theme.colorRed
-        text: _plainInput.footerText
+        // Laid out only while shown: a field's hint of what is wrong is hidden most of the time.
+        text: visible ? _plainInput.footerText : ""
     }
 }
