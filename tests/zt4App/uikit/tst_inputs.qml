@@ -48,6 +48,15 @@ Item {
         headerText: "  "
     }
 
+    ZTPlainTextInput {
+        id: _plain
+
+        x: 400
+        y: 600
+        placeholderText: "Домен"
+        footerText: "Обязательное поле"
+    }
+
     ZTOTPInput {
         id: _otp
 
@@ -289,6 +298,19 @@ Item {
             _area.clearArea()
             _area.placeholderText = ""
             _area.textArea.focus = false
+        }
+
+        // The hint shows, laid out, only while the field is in error; hidden it holds no text.
+        function test_plainInputHintOnlyInError() {
+            const hint = findChild(_plain, "textinput.footer")
+            verify(hint)
+            verify(!hint.visible)
+            compare(hint.text, "")
+            _plain.isError = true
+            verify(hint.visible)
+            compare(hint.text, "Обязательное поле")
+            _plain.isError = false
+            compare(hint.text, "")
         }
 
         function test_clickCounter() {

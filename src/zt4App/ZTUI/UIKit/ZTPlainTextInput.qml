@@ -113,6 +113,7 @@ Column {
     }
 
     Text {
+        objectName: "textinput.footer"
         width: _plainInput.width
         height: DpiSettings.scaling(16)
         visible: _plainInput.isError && _plainInput.footerText !== ""
