@@ -79,7 +79,7 @@ Dialog {
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(16)
+                        font.pixelSize: 16
                         color: Theme.colorTextPrimary
                         text: _acquiringDialog.action
                     }
@@ -92,7 +92,7 @@ Dialog {
                         Text {
                             objectName: "acquiring.amount"
                             anchors.verticalCenter: parent.verticalCenter
-                            font.pixelSize: DpiSettings.fontScaling(24)
+                            font.pixelSize: 24
                             font.bold: true
                             color: Theme.colorTextPrimary
                             textFormat: Text.PlainText
@@ -101,7 +101,7 @@ Dialog {
 
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
-                            font.pixelSize: DpiSettings.fontScaling(24)
+                            font.pixelSize: 24
                             font.bold: true
                             color: Theme.colorTextSecondary
                             textFormat: Text.PlainText
@@ -115,7 +115,7 @@ Dialog {
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         color: Theme.colorTextSecondary
                         text: _acquiringDialog.info
                     }

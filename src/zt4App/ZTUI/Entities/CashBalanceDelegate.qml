@@ -39,7 +39,7 @@ Row {
                 objectName: "balance.caption"
                 height: DpiSettings.scaling(20)
                 visible: _balance.textFieldType === "fiscal"
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 color: Theme.colorTextSecondary
                 textFormat: Text.PlainText
                 text: qsTr("Юридическое лицо:")
@@ -50,7 +50,7 @@ Row {
                 height: DpiSettings.scaling(20)
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 color: Theme.colorTextPrimary
                 text: _balance.legalEntityName
             }

@@ -84,7 +84,7 @@ Item {
                 verticalAlignment: Text.AlignVCenter
                 wrapMode: modelData.wrap ? Text.WrapAnywhere : Text.NoWrap
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 color: Theme.colorTextPrimary
                 text: modelData.text
             }

@@ -26,7 +26,7 @@ Item {
             verticalAlignment: Text.AlignVCenter
             wrapMode: Text.WordWrap
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
             color: Theme.colorTextPrimary
             text: _row.title
         }

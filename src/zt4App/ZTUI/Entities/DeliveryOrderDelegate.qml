@@ -96,7 +96,7 @@ Rectangle {
 
                     Text {
                         objectName: "delivery.number"
-                        font.pixelSize: DpiSettings.fontScaling(16)
+                        font.pixelSize: 16
                         font.weight: Font.DemiBold
                         color: Theme.colorTextPrimary
                         textFormat: Text.PlainText
@@ -106,7 +106,7 @@ Rectangle {
 
                 Text {
                     objectName: "delivery.openDate"
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorTextSecondary
                     textFormat: Text.PlainText
                     text: Utils.formatDateTime(new Date(Number(_order.openDate) * 1000), "dd MMM hh:mm")
@@ -123,7 +123,7 @@ Rectangle {
                     width: parent.width
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(16)
+                    font.pixelSize: 16
                     font.weight: Font.DemiBold
                     color: Theme.colorTextPrimary
                     text: _order.clientName
@@ -134,7 +134,7 @@ Rectangle {
                     width: parent.width
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorTextSecondary
                     text: _order.realPhoneNumber
                 }
@@ -151,7 +151,7 @@ Rectangle {
                     // An order without a delivery record has no arrival time to show.
                     visible: Number(_order.arrivementDate) > 0
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(16)
+                    font.pixelSize: 16
                     font.weight: Font.DemiBold
                     color: Theme.colorTextPrimary
                     // The arrival time comes in milliseconds, unlike the opening time.
@@ -171,7 +171,7 @@ Rectangle {
                         Text {
                             anchors.centerIn: parent
                             textFormat: Text.PlainText
-                            font.pixelSize: DpiSettings.fontScaling(10)
+                            font.pixelSize: 10
                             font.weight: Font.DemiBold
                             color: Theme.colorTextButton
                             text: _order.guestCount
@@ -181,7 +181,7 @@ Rectangle {
                     Text {
                         objectName: "delivery.persons"
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         color: Theme.colorTextSecondary
                         text: Utils.personWord(_order.guestCount)
                     }
@@ -205,7 +205,7 @@ Rectangle {
                         width: parent.width - DpiSettings.scaling(14)
                         horizontalAlignment: Text.AlignRight
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         font.weight: Font.DemiBold
                         color: Theme.colorTextPrimary
                         text: Utils.formatMoney(_order.totalAmount)
@@ -214,7 +214,7 @@ Rectangle {
                     Text {
                         anchors.right: parent.right
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         font.bold: true
                         color: Theme.colorTextDisable
                         text: _order.currency
@@ -227,7 +227,7 @@ Rectangle {
                     visible: _order.isPaid
                     horizontalAlignment: Text.AlignRight
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorGreen
                     text: qsTr("Оплачено")
                 }
@@ -238,7 +238,7 @@ Rectangle {
                     visible: !_order.isPaid && _order.change !== 0
                     horizontalAlignment: Text.AlignRight
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorTextSecondary
                     text: qsTr("Сдача с %1").arg(Utils.formatMoney(_order.change))
                 }

@@ -57,7 +57,7 @@ Rectangle {
             Text {
                 objectName: "found.title"
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.weight: Font.DemiBold
                 color: Theme.colorTextPrimary
                 text: _delegate.type
@@ -66,7 +66,7 @@ Rectangle {
             Text {
                 objectName: "found.address"
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(12)
+                font.pixelSize: 12
                 font.weight: Font.DemiBold
                 color: Theme.colorTextPrimary
                 text: _delegate.connectionType === "ip" ? "IP: %1:%2".arg(_delegate.ip).arg(_delegate.port)

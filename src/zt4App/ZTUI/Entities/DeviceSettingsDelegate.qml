@@ -89,7 +89,7 @@ Item {
             verticalAlignment: Text.AlignVCenter
             wrapMode: Text.WordWrap
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
             font.bold: _field.isTitle
             color: Theme.colorTextPrimary
             text: DeviceSettingFields.deviceSettingTitle(_field.title) + (_field.isRequired ? "*" : "")
@@ -149,7 +149,7 @@ Item {
                 width: _field.width - _caption.width - _row.spacing - DpiSettings.scaling(40)
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(12)
+                font.pixelSize: 12
                 color: Theme.colorRed
                 text: _field.error
             }
@@ -182,7 +182,7 @@ Item {
                     visible: _field.error !== ""
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(12)
+                    font.pixelSize: 12
                     color: Theme.colorRed
                     text: _field.error
                 }
@@ -219,7 +219,7 @@ Item {
                 visible: _field.error !== ""
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(12)
+                font.pixelSize: 12
                 color: Theme.colorRed
                 text: _field.error
             }

@@ -67,7 +67,7 @@ Item {
                 objectName: "settings2.caption"
                 anchors.verticalCenter: parent.verticalCenter
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(_field.hasControl ? 14 : 16)
+                font.pixelSize: _field.hasControl ? 14 : 16
                 font.weight: _field.isTitle ? Font.ExtraBold : Font.Normal
                 color: _field.hasControl ? Theme.colorTextSecondary : Theme.colorTextPrimary
                 text: _field.captionText
@@ -118,7 +118,7 @@ Item {
                     objectName: "settings2.lineCaption"
                     anchors.verticalCenter: parent.verticalCenter
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(16)
+                    font.pixelSize: 16
                     font.bold: _field.isTitle
                     color: Theme.colorTextPrimary
                     text: _field.captionText
@@ -182,7 +182,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(12)
+                font.pixelSize: 12
                 color: Theme.colorRed
                 text: _field.error
             }
@@ -205,7 +205,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(12)
+                font.pixelSize: 12
                 color: Theme.colorRed
                 text: _field.error
             }
@@ -237,7 +237,7 @@ Item {
                     visible: _field.error !== ""
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(12)
+                    font.pixelSize: 12
                     color: Theme.colorRed
                     text: _field.error
                 }

@@ -97,7 +97,7 @@ Dialog {
                         width: parent.width
                         mirror: true
                         checked: true
-                        font.pixelSize: DpiSettings.fontScaling(18)
+                        font.pixelSize: 18
                         text: qsTr("Отправить на электронную почту")
                         onClicked: _dialog.choose(false)
                     }
@@ -124,7 +124,7 @@ Dialog {
                         width: parent.width
                         mirror: true
                         checked: false
-                        font.pixelSize: DpiSettings.fontScaling(18)
+                        font.pixelSize: 18
                         text: qsTr("Отправить чек на телефон")
                         onClicked: _dialog.choose(true)
                     }

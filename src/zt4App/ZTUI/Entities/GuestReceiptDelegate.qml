@@ -21,7 +21,7 @@ Rectangle {
         height: _tab.height
         verticalAlignment: Text.AlignVCenter
         textFormat: Text.PlainText
-        font.pixelSize: DpiSettings.fontScaling(14)
+        font.pixelSize: 14
         color: Theme.colorTextPrimary
         text: _tab.name
     }

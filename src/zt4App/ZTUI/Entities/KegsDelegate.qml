@@ -84,7 +84,7 @@ Item {
                     Layout.minimumWidth: DpiSettings.scaling(102)
                     Layout.alignment: Qt.AlignVCenter
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorTextPrimary
                     text: _keg.formatDate(_keg.createdAt)
                 }
@@ -97,7 +97,7 @@ Item {
                     Layout.alignment: Qt.AlignVCenter
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorTextPrimary
                     text: _keg.name
                 }
@@ -124,7 +124,7 @@ Item {
                     Layout.minimumWidth: DpiSettings.scaling(120)
                     Layout.alignment: Qt.AlignVCenter
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorTextPrimary
                     text: _keg.formatDate(_keg.goodUntil(_keg.expiredAt, _keg.rottedAt))
                 }
@@ -137,7 +137,7 @@ Item {
                     Layout.alignment: Qt.AlignVCenter
                     visible: _keg.width >= DpiSettings.scaling(770)
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorTextPrimary
                     text: _keg.formatDate(_keg.opennedAt)
                 }
@@ -265,7 +265,7 @@ Item {
                 Text {
                     width: DpiSettings.scaling(400)
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorTextSecondary
                     text: qsTr("Маркировка:")
                 }
@@ -275,7 +275,7 @@ Item {
                     width: parent.width - DpiSettings.scaling(400)
                     verticalAlignment: Text.AlignVCenter
                     wrapMode: Text.WrapAnywhere
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorTextPrimary
                     markcode: _keg.markcode
                 }
@@ -304,7 +304,7 @@ Item {
                 Text {
                     width: DpiSettings.scaling(400)
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorTextSecondary
                     text: qsTr("Кран:")
                 }
@@ -315,7 +315,7 @@ Item {
                     verticalAlignment: Text.AlignVCenter
                     wrapMode: Text.WordWrap
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorTextPrimary
                     text: _keg.tapName
                 }

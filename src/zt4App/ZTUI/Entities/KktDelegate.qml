@@ -119,7 +119,7 @@ Item {
             height: parent.height
             verticalAlignment: Text.AlignVCenter
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(16)
+            font.pixelSize: 16
             font.bold: true
             color: Theme.colorTextPrimary
             text: _delegate.name
@@ -133,7 +133,7 @@ Item {
             objectName: "kkt.model"
             anchors.verticalCenter: parent.verticalCenter
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
             font.bold: true
             color: Theme.colorTextPrimary
             text: _delegate.deviceModel
@@ -299,7 +299,7 @@ Item {
                     Text {
                         width: DpiSettings.scaling(400)
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         color: Theme.colorTextSecondary
                         text: modelData.key
                     }
@@ -310,7 +310,7 @@ Item {
                         verticalAlignment: Text.AlignVCenter
                         wrapMode: Text.WordWrap
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         color: modelData.color === undefined ? Theme.colorTextPrimary : modelData.color
                         text: modelData.value
                     }

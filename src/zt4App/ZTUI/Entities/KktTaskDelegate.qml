@@ -60,7 +60,7 @@ Item {
                 Layout.preferredWidth: _short.width / 5
                 Layout.alignment: Qt.AlignVCenter
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 color: Theme.colorTextPrimary
                 text: Utils.formatDateTime(new Date(Number(_delegate.updatedAt) * 1000), "dd MMM hh:mm:ss")
             }
@@ -71,7 +71,7 @@ Item {
                 Layout.alignment: Qt.AlignVCenter
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 color: Theme.colorTextPrimary
                 text: _delegate.kktName
             }
@@ -83,7 +83,7 @@ Item {
                 Layout.alignment: Qt.AlignVCenter
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 color: Theme.colorTextPrimary
                 text: _delegate.taskLabel(_delegate.taskName)
             }
@@ -164,7 +164,7 @@ Item {
                     Text {
                         width: parent.width / 5
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         color: Theme.colorTextSecondary
                         text: modelData.key
                     }
@@ -175,7 +175,7 @@ Item {
                         visible: !modelData.rich
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         color: Theme.colorTextPrimary
                         text: modelData.rich ? "" : modelData.value
                     }
@@ -189,7 +189,7 @@ Item {
                         activeFocusOnPress: false
                         wrapMode: TextEdit.Wrap
                         textFormat: TextEdit.RichText
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         color: Theme.colorTextPrimary
                         text: modelData.rich ? modelData.value : ""
                     }

@@ -36,7 +36,7 @@ Item {
             Text {
                 objectName: "lastShift.title"
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 color: Theme.colorTextPrimary
                 text: qsTr("Общая смена №%1").arg(_shift.number)
             }
@@ -44,7 +44,7 @@ Item {
             Text {
                 objectName: "lastShift.times"
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 color: Theme.colorTextSecondary
                 text: _shift.isClosed ? qsTr("%1 - %2").arg(_shift.formatMoment(_shift.openDate)).arg(_shift.formatMoment(_shift.closeDate))
                                       : qsTr("%1").arg(_shift.formatMoment(_shift.openDate))

@@ -95,7 +95,7 @@ Item {
                 Layout.alignment: Qt.AlignVCenter
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 color: Theme.colorTextSecondary
                 text: _delegate.legalEntityName
             }
@@ -114,7 +114,7 @@ Item {
                 Layout.preferredWidth: DpiSettings.scaling(268)
                 Layout.alignment: Qt.AlignVCenter
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 color: format.textColor
                 text: format.text
 

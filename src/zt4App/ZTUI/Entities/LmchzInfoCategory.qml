@@ -21,7 +21,7 @@ Column {
             width: DpiSettings.scaling(160)
             wrapMode: Text.WordWrap
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
             color: Theme.colorTextSecondary
             text: _line.title
         }
@@ -30,7 +30,7 @@ Column {
             objectName: "lmchz.value"
             width: DpiSettings.scaling(160)
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
             color: _line.color
             text: _line.value
         }

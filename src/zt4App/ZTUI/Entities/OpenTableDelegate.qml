@@ -55,7 +55,7 @@ Item {
 
             Text {
                 objectName: "opentable.number"
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.weight: Font.DemiBold
                 color: Theme.colorTextPrimary
                 textFormat: Text.PlainText
@@ -65,7 +65,7 @@ Item {
             Text {
                 objectName: "opentable.openDate"
                 anchors.verticalCenter: parent.verticalCenter
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 color: Theme.colorTextSecondary
                 textFormat: Text.PlainText
                 text: Utils.formatDateTime(new Date(Number(_openTable.openDate) * 1000), "dd MMM hh:mm")
@@ -80,7 +80,7 @@ Item {
 
             Text {
                 objectName: "opentable.total"
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.weight: Font.DemiBold
                 color: Theme.colorTextPrimary
                 textFormat: Text.PlainText
@@ -88,7 +88,7 @@ Item {
             }
 
             Text {
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.weight: Font.DemiBold
                 color: Theme.colorTextSecondary
                 textFormat: Text.PlainText
@@ -118,7 +118,7 @@ Item {
 
             Text {
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 color: Theme.colorTextSecondary
                 text: _openTable.waiterName
             }
@@ -138,7 +138,7 @@ Item {
 
             Text {
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 color: Theme.colorTextSecondary
                 text: _openTable.clientName
             }

@@ -80,7 +80,7 @@ OrderCard {
 
                     Text {
                         objectName: "order.number"
-                        font.pixelSize: DpiSettings.fontScaling(16)
+                        font.pixelSize: 16
                         font.weight: Font.DemiBold
                         color: Theme.colorTextPrimary
                         textFormat: Text.PlainText
@@ -89,7 +89,7 @@ OrderCard {
 
                 Text {
                     objectName: "order.openDate"
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorTextSecondary
                     textFormat: Text.PlainText
                 }
@@ -98,7 +98,7 @@ OrderCard {
                     objectName: "order.interrupted"
                     visible: _order.isInterrupted
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     font.weight: Font.DemiBold
                     color: Theme.colorTextPrimary
                     text: qsTr("Оплата прервана")
@@ -115,7 +115,7 @@ OrderCard {
                     width: parent.width
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(16)
+                    font.pixelSize: 16
                     font.weight: Font.DemiBold
                     color: Theme.colorTextPrimary
                 }
@@ -125,7 +125,7 @@ OrderCard {
                     width: parent.width
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorTextSecondary
                 }
             }
@@ -140,7 +140,7 @@ OrderCard {
                     width: parent.width
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(16)
+                    font.pixelSize: 16
                     font.weight: Font.DemiBold
                     color: Theme.colorTextPrimary
                 }
@@ -150,7 +150,7 @@ OrderCard {
                     width: parent.width
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorTextSecondary
                 }
             }
@@ -179,7 +179,7 @@ OrderCard {
                         objectName: "order.total"
                         width: parent.width - DpiSettings.scaling(14)
                         horizontalAlignment: Text.AlignRight
-                        font.pixelSize: DpiSettings.fontScaling(16)
+                        font.pixelSize: 16
                         font.weight: Font.DemiBold
                         color: Theme.colorTextPrimary
                         textFormat: Text.PlainText
@@ -187,7 +187,7 @@ OrderCard {
 
                     Text {
                         anchors.right: parent.right
-                        font.pixelSize: DpiSettings.fontScaling(16)
+                        font.pixelSize: 16
                         font.bold: true
                         color: Theme.colorTextDisable
                         textFormat: Text.PlainText

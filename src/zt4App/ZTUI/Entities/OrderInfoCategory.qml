@@ -20,7 +20,7 @@ Column {
             width: DpiSettings.scaling(160)
             wrapMode: Text.WordWrap
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
             color: Theme.colorTextSecondary
             text: _category.title
         }
@@ -46,7 +46,7 @@ Column {
             width: parent.width - _title.width - (_category.icon !== "" ? DpiSettings.scaling(20) : 0)
             wrapMode: Text.WordWrap
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
             color: Theme.colorTextPrimary
             text: _category.description === undefined ? "" : String(_category.description)
         }

@@ -36,7 +36,7 @@ Item {
             height: parent.height
             verticalAlignment: Text.AlignVCenter
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(16)
+            font.pixelSize: 16
             font.bold: true
             color: Theme.colorTextPrimary
             text: "%1 : %2".arg(_delegate.name).arg(_delegate.ipAddress)
@@ -47,7 +47,7 @@ Item {
             height: parent.height
             verticalAlignment: Text.AlignVCenter
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(16)
+            font.pixelSize: 16
             font.bold: true
             color: _delegate.isConnected ? Theme.colorGreen : Theme.colorRed
             text: _delegate.isConnected ? qsTr("подключен") : qsTr("не подключен")

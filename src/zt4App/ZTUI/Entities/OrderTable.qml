@@ -44,7 +44,7 @@ Rectangle {
             objectName: "ordertable.seats"
             height: DpiSettings.scaling(18)
             verticalAlignment: Text.AlignVCenter
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
             font.weight: Font.DemiBold
             color: Theme.colorTextButton
             textFormat: Text.PlainText
@@ -68,14 +68,14 @@ Rectangle {
                 width: parent.width
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(18)
+                font.pixelSize: 18
                 font.weight: Font.DemiBold
                 color: Theme.colorTextButton
                 text: _table.name
             }
 
             Text {
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 font.weight: Font.DemiBold
                 color: Theme.colorTextDark
                 textFormat: Text.PlainText
@@ -89,7 +89,7 @@ Rectangle {
             anchors.bottom: parent.bottom
             anchors.bottomMargin: DpiSettings.scaling(12)
             visible: _table.totalMoney > 0
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
             font.weight: Font.DemiBold
             color: Theme.colorTextButton
             textFormat: Text.PlainText
@@ -116,7 +116,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(18)
+            font.pixelSize: 18
             font.weight: Font.DemiBold
             color: Theme.colorTextButton
             text: _table.name
@@ -125,7 +125,7 @@ Rectangle {
         Text {
             x: DpiSettings.scaling(12)
             y: parent.height / 2
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
             font.weight: Font.DemiBold
             color: Theme.colorTextDark
             textFormat: Text.PlainText
@@ -143,7 +143,7 @@ Rectangle {
             anchors.bottom: parent.bottom
             anchors.bottomMargin: DpiSettings.scaling(12)
             visible: _table.totalMoney > 0
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
             font.weight: Font.DemiBold
             color: "#1D1D1D"
             textFormat: Text.PlainText

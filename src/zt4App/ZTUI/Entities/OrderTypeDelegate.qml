@@ -73,7 +73,7 @@ Rectangle {
                 objectName: "ordertype.name"
                 anchors.verticalCenter: parent.verticalCenter
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.weight: Font.DemiBold
                 color: Theme.colorTextPrimary
                 text: _orderType.name
@@ -121,7 +121,7 @@ Rectangle {
 
                         Text {
                             textFormat: Text.PlainText
-                            font.pixelSize: DpiSettings.fontScaling(12)
+                            font.pixelSize: 12
                             font.bold: true
                             color: Theme.colorTextSecondary
                             text: parent.itemCount
@@ -146,7 +146,7 @@ Rectangle {
 
             objectName: "ordertype.total"
             anchors.centerIn: parent
-            font.pixelSize: DpiSettings.fontScaling(12)
+            font.pixelSize: 12
             font.weight: Font.Medium
             color: Theme.colorTextPrimary
             textFormat: Text.PlainText

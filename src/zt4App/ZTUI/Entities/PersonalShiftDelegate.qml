@@ -47,7 +47,7 @@ Item {
                 Text {
                     objectName: "personalShift.name"
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(16)
+                    font.pixelSize: 16
                     font.weight: Font.Medium
                     color: Theme.colorTextPrimary
                     text: _shift.firstname + " " + _shift.lastname
@@ -56,7 +56,7 @@ Item {
                 Text {
                     objectName: "personalShift.times"
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorTextSecondary
                     text: _shift.isClosed ? qsTr("%1 - %2").arg(_shift.formatMoment(_shift.openDate)).arg(_shift.formatMoment(_shift.closeDate))
                                           : _shift.formatMoment(_shift.openDate)
@@ -66,7 +66,7 @@ Item {
                     objectName: "personalShift.totals"
                     visible: _shift.totalMoney !== 0 && _shift.houseDurationShift !== 0
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(16)
+                    font.pixelSize: 16
                     font.weight: Font.DemiBold
                     color: Theme.colorTextPrimary
                     text: qsTr("%1 ч %2 %3").arg(_shift.houseDurationShift).arg(Utils.formatMoney(_shift.totalMoney)).arg(_shift.currency)

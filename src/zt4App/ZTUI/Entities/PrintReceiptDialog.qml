@@ -60,7 +60,7 @@ Dialog {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
-                    font.pixelSize: DpiSettings.fontScaling(18)
+                    font.pixelSize: 18
                     font.bold: true
                     color: Theme.colorTextPrimary
                     textFormat: Text.PlainText

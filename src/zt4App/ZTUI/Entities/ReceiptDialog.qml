@@ -45,7 +45,7 @@ Dialog {
                 spacing: DpiSettings.scaling(20)
 
                 Text {
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     font.bold: true
                     color: Theme.colorTextSecondary
                     textFormat: Text.PlainText
@@ -99,7 +99,7 @@ Dialog {
 
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
-                                font.pixelSize: DpiSettings.fontScaling(14)
+                                font.pixelSize: 14
                                 font.bold: true
                                 color: Theme.colorTextPrimary
                                 textFormat: Text.PlainText

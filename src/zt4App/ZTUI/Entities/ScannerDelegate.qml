@@ -58,7 +58,7 @@ Item {
             height: parent.height
             verticalAlignment: Text.AlignVCenter
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(16)
+            font.pixelSize: 16
             font.bold: true
             color: Theme.colorTextPrimary
             text: _delegate.name
@@ -185,7 +185,7 @@ Item {
                     Text {
                         width: DpiSettings.scaling(400)
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         color: Theme.colorTextSecondary
                         text: modelData.key === undefined ? "" : String(modelData.key)
                     }
@@ -196,7 +196,7 @@ Item {
                         verticalAlignment: Text.AlignVCenter
                         wrapMode: Text.WordWrap
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         color: modelData.colorText === undefined ? Theme.colorTextPrimary : modelData.colorText
                         text: modelData.value === undefined ? "" : String(modelData.value)
                     }

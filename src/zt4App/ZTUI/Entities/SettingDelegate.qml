@@ -64,7 +64,7 @@ Rectangle {
             verticalAlignment: Text.AlignVCenter
             wrapMode: Text.WordWrap
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(16)
+            font.pixelSize: 16
             font.weight: Font.DemiBold
             color: Theme.colorTextPrimary
             text: _entry.text
@@ -80,7 +80,7 @@ Rectangle {
                 width: parent.width
                 wrapMode: Text.WordWrap
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.weight: Font.DemiBold
                 color: Theme.colorTextPrimary
                 text: _entry.text
@@ -91,7 +91,7 @@ Rectangle {
                 width: parent.width
                 wrapMode: Text.WordWrap
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(12)
+                font.pixelSize: 12
                 font.weight: Font.DemiBold
                 color: Theme.colorTextSecondary
                 text: _entry.description

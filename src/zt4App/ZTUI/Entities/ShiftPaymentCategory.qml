@@ -19,7 +19,7 @@ Column {
             height: parent.height
             verticalAlignment: Text.AlignVCenter
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(16)
+            font.pixelSize: 16
             font.bold: true
             color: Theme.colorTextPrimary
             text: _category.title
@@ -33,7 +33,7 @@ Column {
             Text {
                 objectName: "category.total"
                 anchors.verticalCenter: parent.verticalCenter
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.bold: true
                 color: Theme.colorTextPrimary
                 textFormat: Text.PlainText
@@ -42,7 +42,7 @@ Column {
 
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.bold: true
                 color: Theme.colorTextDisable
                 textFormat: Text.PlainText
@@ -81,7 +81,7 @@ Column {
                 height: parent.height
                 verticalAlignment: Text.AlignVCenter
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 color: Theme.colorTextPrimary
                 text: _line.modelData.name
 
@@ -93,7 +93,7 @@ Column {
                     Text {
                         objectName: "category.amount"
                         anchors.verticalCenter: parent.verticalCenter
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         font.bold: true
                         color: Theme.colorTextPrimary
                         textFormat: Text.PlainText
@@ -102,7 +102,7 @@ Column {
 
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         font.bold: true
                         color: Theme.colorTextDisable
                         textFormat: Text.PlainText

@@ -62,7 +62,7 @@ Rectangle {
                         Layout.alignment: Qt.AlignVCenter
                         wrapMode: modelData.wrap ? Text.WordWrap : Text.NoWrap
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         color: Theme.colorTextPrimary
                         text: modelData.text
                     }
@@ -90,7 +90,7 @@ Rectangle {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorTextPrimary
                     text: Utils.formatMoney(_transaction.amount)
                 }
@@ -154,7 +154,7 @@ Rectangle {
                         height: DpiSettings.scaling(40)
                         verticalAlignment: Text.AlignVCenter
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         color: Theme.colorTextSecondary
                         text: modelData.title
                     }
@@ -168,7 +168,7 @@ Rectangle {
                         verticalAlignment: Text.AlignTop
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         color: Theme.colorTextPrimary
                         text: modelData.text
                     }

@@ -19,7 +19,7 @@ Column {
             objectName: "report.caption"
             anchors.verticalCenter: parent.verticalCenter
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
             color: Theme.colorTextPrimary
             text: _line.text
         }
@@ -31,7 +31,7 @@ Column {
             Text {
                 objectName: "report.amount"
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 font.weight: Font.DemiBold
                 color: Theme.colorTextPrimary
                 text: Utils.formatMoney(Number(_line.amount))
@@ -40,7 +40,7 @@ Column {
             Text {
                 objectName: "report.currency"
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 font.weight: Font.DemiBold
                 color: Theme.colorTextSecondary
                 text: " " + _line.currency

@@ -73,7 +73,7 @@ Item {
                     leftPadding: DpiSettings.scaling(4)
                     elide: modelData.elide ? Text.ElideRight : Text.ElideNone
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorTextPrimary
                     text: modelData.text
                 }

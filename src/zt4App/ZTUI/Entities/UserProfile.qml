@@ -57,7 +57,7 @@ Rectangle {
                 objectName: "profile.name"
                 width: DpiSettings.scaling(162)
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 font.weight: Font.DemiBold
                 color: Theme.colorTextPrimary
                 text: _profile.firstname + " " + _profile.lastname
@@ -66,7 +66,7 @@ Rectangle {
             Text {
                 width: DpiSettings.scaling(162)
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(12)
+                font.pixelSize: 12
                 color: Theme.colorTextSecondary
                 text: _profile.post
             }

@@ -66,7 +66,7 @@ Dialog {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
-                    font.pixelSize: DpiSettings.fontScaling(16)
+                    font.pixelSize: 16
                     font.bold: true
                     color: Theme.colorTextPrimary
                     text: qsTr("Отсканируйте код эталонной маркировкри")

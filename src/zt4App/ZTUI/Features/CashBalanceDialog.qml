@@ -103,7 +103,7 @@ Dialog {
                     objectName: "cashBalanceDialog.warning"
                     width: parent.width
                     visible: _dialog.warning !== ""
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorRed
                     wrapMode: Text.WordWrap
                     textFormat: Text.PlainText
@@ -116,7 +116,7 @@ Dialog {
 
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        font.pixelSize: DpiSettings.fontScaling(16)
+                        font.pixelSize: 16
                         color: Theme.colorTextPrimary
                         textFormat: Text.PlainText
                         text: qsTr("Фискализация")

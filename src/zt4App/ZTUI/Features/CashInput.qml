@@ -31,7 +31,7 @@ Rectangle {
     Text {
         x: DpiSettings.scaling(20)
         y: DpiSettings.scaling(16)
-        font.pixelSize: DpiSettings.fontScaling(12)
+        font.pixelSize: 12
         color: Theme.colorTextDisable
         textFormat: Text.PlainText
         text: qsTr("Внести наличные")
@@ -65,7 +65,7 @@ Rectangle {
         objectName: "cashinput.inKass"
         x: DpiSettings.scaling(20)
         y: DpiSettings.scaling(72)
-        font.pixelSize: DpiSettings.fontScaling(12)
+        font.pixelSize: 12
         color: Theme.colorTextPrimary
         textFormat: Text.PlainText
         text: qsTr("Всего в кассе %1 %2").arg(_cashInput.cashInKass).arg(_cashInput.currency)

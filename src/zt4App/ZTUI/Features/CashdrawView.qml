@@ -58,7 +58,7 @@ Rectangle {
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.bold: true
                 color: Theme.colorTextPrimary
                 text: _row.name

@@ -62,7 +62,7 @@ Item {
         Text {
             x: DpiSettings.scaling(24)
             y: DpiSettings.scaling(24)
-            font.pixelSize: DpiSettings.fontScaling(16)
+            font.pixelSize: 16
             font.weight: Font.Bold
             color: Theme.colorTextPrimary
             textFormat: Text.PlainText
@@ -144,7 +144,7 @@ Item {
                         Layout.minimumWidth: DpiSettings.scaling(modelData.minimum)
                         Layout.alignment: Qt.AlignVCenter
                         elide: Text.ElideRight
-                        font.pixelSize: DpiSettings.fontScaling(16)
+                        font.pixelSize: 16
                         font.weight: Font.Bold
                         color: Theme.colorTextSecondary
                         textFormat: Text.PlainText

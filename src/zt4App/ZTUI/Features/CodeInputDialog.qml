@@ -85,7 +85,7 @@ Dialog {
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(18)
+                        font.pixelSize: 18
                         font.bold: true
                         color: Theme.colorTextPrimary
                         text: _dialog.text
@@ -97,7 +97,7 @@ Dialog {
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         color: Theme.colorTextPrimary
                         text: _dialog.body
                     }
@@ -111,7 +111,7 @@ Dialog {
                         backgroundColor: Theme.colorBackgroundSecondary
                         textField.inputMethodHints: Qt.ImhDigitsOnly
                         textField.horizontalAlignment: TextInput.AlignHCenter
-                        textField.font.pixelSize: DpiSettings.fontScaling(24)
+                        textField.font.pixelSize: 24
                         textField.font.letterSpacing: 2
                         // A scanner or a paste may bring separators: only the first six digits are the code.
                         onTextChanged: {

@@ -122,7 +122,7 @@ Item {
                 objectName: "createclientview.title"
                 x: DpiSettings.scaling(24)
                 y: DpiSettings.scaling(24)
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.weight: Font.Bold
                 color: Theme.colorTextPrimary
                 textFormat: Text.PlainText
@@ -207,7 +207,7 @@ Item {
                         Text {
                             height: DpiSettings.scaling(24)
                             verticalAlignment: Text.AlignVCenter
-                            font.pixelSize: DpiSettings.fontScaling(14)
+                            font.pixelSize: 14
                             color: Theme.colorTextSecondary
                             textFormat: Text.PlainText
                             text: qsTr("Программа")
@@ -234,7 +234,7 @@ Item {
                     Text {
                         height: DpiSettings.scaling(24)
                         verticalAlignment: Text.AlignVCenter
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         color: Theme.colorTextSecondary
                         textFormat: Text.PlainText
                         text: qsTr("Пол")
@@ -251,7 +251,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             mirror: true
                             spacing: DpiSettings.scaling(8)
-                            font.pixelSize: DpiSettings.fontScaling(18)
+                            font.pixelSize: 18
                             text: qsTr("мужской")
                             checked: true
                             onClicked: {
@@ -267,7 +267,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             mirror: true
                             spacing: DpiSettings.scaling(8)
-                            font.pixelSize: DpiSettings.fontScaling(18)
+                            font.pixelSize: 18
                             text: qsTr("женский")
                             onClicked: {
                                 checked = !checked

@@ -172,7 +172,7 @@ Dialog {
 
             height: DpiSettings.scaling(24)
             verticalAlignment: Text.AlignVCenter
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
             color: Theme.colorTextSecondary
             textFormat: Text.PlainText
         }
@@ -181,7 +181,7 @@ Dialog {
     component SwitchLabel: Text {
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
-        font.pixelSize: DpiSettings.fontScaling(16)
+        font.pixelSize: 16
         color: Theme.colorTextPrimary
         textFormat: Text.PlainText
     }
@@ -262,7 +262,7 @@ Dialog {
                         y: DpiSettings.scaling(28)
                         width: DpiSettings.scaling(72)
                         height: DpiSettings.scaling(48)
-                        fontPixelSize: DpiSettings.fontScaling(12)
+                        fontPixelSize: 12
                         backgroundColor: Theme.colorBackgroundMain
                         model: [qsTr("Дата"), qsTr("Дни")]
                     }
@@ -280,7 +280,7 @@ Dialog {
 
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
-                            font.pixelSize: DpiSettings.fontScaling(14)
+                            font.pixelSize: 14
                             font.weight: Font.Medium
                             color: Theme.colorTextSecondary
                             textFormat: Text.PlainText
@@ -303,7 +303,7 @@ Dialog {
                         width: _form.width
                         visible: _dialog.rrDescription !== ""
                         wrapMode: Text.Wrap
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         color: Theme.colorTextSecondary
                         textFormat: Text.PlainText
                         text: qsTr("РР: %1").arg(_dialog.rrDescription)

@@ -26,7 +26,7 @@ Item {
             textFormat: Text.PlainText
             x: DpiSettings.scaling(24)
             y: DpiSettings.scaling(24)
-            font.pixelSize: DpiSettings.fontScaling(16)
+            font.pixelSize: 16
             font.weight: Font.DemiBold
             color: Theme.colorTextPrimary
             text: qsTr("Доступные устройства")

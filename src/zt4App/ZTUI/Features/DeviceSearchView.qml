@@ -21,7 +21,7 @@ Rectangle {
         textFormat: Text.PlainText
         x: DpiSettings.scaling(24)
         y: DpiSettings.scaling(24)
-        font.pixelSize: DpiSettings.fontScaling(16)
+        font.pixelSize: 16
         font.weight: Font.Medium
         color: Theme.colorTextPrimary
         text: qsTr("Поиск оборудования")
@@ -44,7 +44,7 @@ Rectangle {
         y: DpiSettings.scaling(73)
         width: parent.width - DpiSettings.scaling(48)
         wrapMode: Text.WordWrap
-        font.pixelSize: DpiSettings.fontScaling(14)
+        font.pixelSize: 14
         color: Theme.colorTextPrimary
         text: _switch.checked ? qsTr("Убедитесь, что на оборудовании, которое вы хотите подключить, включен режим сопряжения  ")
                               : qsTr("Включите поиск, чтобы подключить оборудование поблизости")

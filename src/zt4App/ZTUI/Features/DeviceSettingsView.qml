@@ -55,7 +55,7 @@ Item {
                 objectName: "devicesettingsview.title"
                 height: parent.height
                 verticalAlignment: Text.AlignVCenter
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.weight: Font.DemiBold
                 color: Theme.colorTextPrimary
                 text: qsTr("Редактирование устройства")

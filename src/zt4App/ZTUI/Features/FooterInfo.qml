@@ -23,7 +23,7 @@ Footer {
 
             Text {
                 width: parent.width
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 font.weight: Font.Normal
                 color: Theme.colorTextSecondary
                 textFormat: Text.PlainText
@@ -33,7 +33,7 @@ Footer {
             Text {
                 objectName: "footerinfo.phone"
                 width: parent.width
-                font.pixelSize: DpiSettings.fontScaling(24)
+                font.pixelSize: 24
                 font.weight: Font.DemiBold
                 color: Theme.colorTextSecondary
                 textFormat: Text.PlainText
@@ -44,7 +44,7 @@ Footer {
         Text {
             objectName: "footerinfo.version"
             width: parent.width
-            font.pixelSize: DpiSettings.fontScaling(12)
+            font.pixelSize: 12
             font.weight: Font.Normal
             color: Theme.colorTextSecondary
             textFormat: Text.PlainText

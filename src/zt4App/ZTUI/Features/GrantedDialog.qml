@@ -85,7 +85,7 @@ Dialog {
                 verticalAlignment: Text.AlignVCenter
                 wrapMode: Text.WordWrap
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.weight: Font.Bold
                 color: Theme.colorTextPrimary
                 text: qsTr("Для подтверждения доступа введите код авторизации")
@@ -126,7 +126,7 @@ Dialog {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(16)
+                        font.pixelSize: 16
                         font.weight: Font.Bold
                         color: Theme.colorRed
                         text: _dialog.errorText

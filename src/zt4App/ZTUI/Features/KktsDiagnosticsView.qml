@@ -87,7 +87,7 @@ Item {
                 textFormat: Text.PlainText
                 height: parent.height
                 verticalAlignment: Text.AlignVCenter
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.weight: Font.DemiBold
                 color: Theme.colorTextPrimary
                 text: qsTr("Диагностика ОФД")
@@ -120,7 +120,7 @@ Item {
                         textFormat: Text.PlainText
                         Layout.preferredWidth: DpiSettings.scaling(450)
                         wrapMode: Text.WordWrap
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         color: Theme.colorTextSecondary
                         text: _row.modelData.key
                     }
@@ -130,7 +130,7 @@ Item {
                         Layout.fillWidth: true
                         wrapMode: Text.WordWrap
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         color: Theme.colorTextPrimary
                         text: _row.modelData.value
                     }

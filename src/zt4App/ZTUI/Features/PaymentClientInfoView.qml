@@ -88,7 +88,7 @@ Item {
                 title: modelData.title
                 titleColor: modelData.titleColor
                 weight: modelData.weight
-                fontTitleSize: DpiSettings.fontScaling(14)
+                fontTitleSize: 14
                 value: modelData.value
                 valueColor: modelData.valueColor
                 currency: modelData.currency

@@ -18,7 +18,7 @@ Item {
         objectName: "receiptdetails.title"
         x: DpiSettings.scaling(8)
         y: DpiSettings.scaling(22)
-        font.pixelSize: DpiSettings.fontScaling(16)
+        font.pixelSize: 16
         font.weight: Font.DemiBold
         color: Theme.colorTextPrimary
         textFormat: Text.PlainText
@@ -31,7 +31,7 @@ Item {
         anchors.rightMargin: DpiSettings.scaling(8)
         y: DpiSettings.scaling(22)
         visible: _view.isPaid
-        font.pixelSize: DpiSettings.fontScaling(16)
+        font.pixelSize: 16
         font.weight: Font.DemiBold
         color: Theme.colorGreen
         textFormat: Text.PlainText
@@ -81,7 +81,7 @@ Item {
                     maximumLineCount: 2
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorTextSecondary
                     text: _line.name
                 }
@@ -92,7 +92,7 @@ Item {
                     objectName: "receiptdetails.quantity"
                     anchors.verticalCenter: parent.verticalCenter
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     font.bold: true
                     color: Theme.colorTextSecondary
                     text: _view.quantityText(_line.quantity) + " " + _line.measurement
@@ -105,7 +105,7 @@ Item {
                     width: _line.width - _name.width - _quantity.width - 2 * _cells.spacing - DpiSettings.scaling(14)
                     anchors.verticalCenter: parent.verticalCenter
                     horizontalAlignment: Text.AlignRight
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     font.weight: Font.DemiBold
                     color: Theme.colorTextSecondary
                     textFormat: Text.PlainText
@@ -118,7 +118,7 @@ Item {
                 width: DpiSettings.scaling(14)
                 anchors.verticalCenter: parent.verticalCenter
                 horizontalAlignment: Text.AlignRight
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 font.weight: Font.DemiBold
                 color: Theme.colorTextDisable
                 textFormat: Text.PlainText

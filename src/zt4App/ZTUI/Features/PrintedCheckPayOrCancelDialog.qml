@@ -36,7 +36,7 @@ Item {
             Text {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 color: Theme.colorTextSecondary
                 textFormat: Text.PlainText
                 text: qsTr("Ожидание оплаты от клиента")

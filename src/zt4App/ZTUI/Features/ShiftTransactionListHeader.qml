@@ -26,7 +26,7 @@ RowLayout {
                                  : modelData.alignment === "right" ? Text.AlignRight : Text.AlignLeft
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
             font.weight: Font.DemiBold
             color: Theme.colorTextSecondary
             textFormat: Text.PlainText

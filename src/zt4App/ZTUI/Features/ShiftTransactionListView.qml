@@ -110,16 +110,16 @@ Item {
                 objectName: "shifttransactionlist.replenishment"
                 title: qsTr("Итого внесено")
                 value: "%1 %2".arg(Utils.formatMoney(_view.totalReplenishment)).arg(_view.currency)
-                titlePixelSize: DpiSettings.fontScaling(12)
-                valuePixelSize: DpiSettings.fontScaling(14)
+                titlePixelSize: 12
+                valuePixelSize: 14
             }
 
             ZTTitleValueText {
                 objectName: "shifttransactionlist.expense"
                 title: qsTr("Итого изъято")
                 value: "%1 %2".arg(Utils.formatMoney(_view.totalExpense)).arg(_view.currency)
-                titlePixelSize: DpiSettings.fontScaling(12)
-                valuePixelSize: DpiSettings.fontScaling(14)
+                titlePixelSize: 12
+                valuePixelSize: 14
                 valueWeight: Font.DemiBold
             }
         }

@@ -49,7 +49,7 @@ Dialog {
         width: parent.width
         height: DpiSettings.scaling(44)
         verticalAlignment: Text.AlignVCenter
-        font.pixelSize: DpiSettings.fontScaling(16)
+        font.pixelSize: 16
         font.weight: Font.DemiBold
         color: Theme.colorTextPrimary
         textFormat: Text.PlainText
@@ -120,7 +120,7 @@ Dialog {
 
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        font.pixelSize: DpiSettings.fontScaling(16)
+                        font.pixelSize: 16
                         font.weight: Font.DemiBold
                         color: Theme.colorTextPrimary
                         textFormat: Text.PlainText
@@ -133,7 +133,7 @@ Dialog {
 
                         Text {
                             objectName: "shifttransactionreport.total"
-                            font.pixelSize: DpiSettings.fontScaling(14)
+                            font.pixelSize: 14
                             font.weight: Font.DemiBold
                             color: Theme.colorTextPrimary
                             textFormat: Text.PlainText
@@ -142,7 +142,7 @@ Dialog {
                         }
 
                         Text {
-                            font.pixelSize: DpiSettings.fontScaling(14)
+                            font.pixelSize: 14
                             font.weight: Font.DemiBold
                             color: Theme.colorTextSecondary
                             textFormat: Text.PlainText

@@ -79,7 +79,7 @@ Item {
     component Label: Text {
         height: DpiSettings.scaling(24)
         verticalAlignment: Text.AlignVCenter
-        font.pixelSize: DpiSettings.fontScaling(14)
+        font.pixelSize: 14
         color: Theme.colorTextSecondary
         textFormat: Text.PlainText
     }
@@ -152,7 +152,7 @@ Item {
 
                         Text {
                             objectName: "shifttransaction.fiscalState"
-                            font.pixelSize: DpiSettings.fontScaling(10)
+                            font.pixelSize: 10
                             textFormat: Text.PlainText
                             color: _form.isFiscal ? Theme.colorGreen : Theme.colorRed
                             text: _form.isFiscal ? qsTr("Фискализация включена") : qsTr("Фискализация выключена")
@@ -274,7 +274,7 @@ Item {
                     visible: kopecks >= 0
                     horizontalAlignment: Text.AlignRight
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorTextSecondary
                     text: qsTr("Будет проведено: %1 %2").arg(Utils.formatMoney(Math.max(kopecks, 0))).arg(_form.currency)
                 }

@@ -20,7 +20,7 @@ Item {
         Text {
             objectName: "sortheadercell.title"
             anchors.verticalCenter: parent.verticalCenter
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
             font.weight: Font.DemiBold
             color: Theme.colorTextSecondary
             textFormat: Text.PlainText

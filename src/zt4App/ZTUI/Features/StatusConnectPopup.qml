@@ -148,7 +148,7 @@ Popup {
                 height: DpiSettings.scaling(20)
                 visible: modelData.key !== "mqtt" || _popup.mqttIsEnabled
                 verticalAlignment: Text.AlignVCenter
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 color: Theme.colorTextPrimary
                 textFormat: Text.PlainText
                 text: modelData.caption
@@ -158,7 +158,7 @@ Popup {
                     anchors.right: parent.right
                     height: parent.height
                     verticalAlignment: Text.AlignVCenter
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     font.weight: Font.DemiBold
                     color: !_line.isStatus ? Theme.colorTextPrimary : _line.isUp ? Theme.colorGreen : Theme.colorRed
                     textFormat: Text.PlainText

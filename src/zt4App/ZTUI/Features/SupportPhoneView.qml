@@ -16,7 +16,7 @@ Footer {
     Text {
         x: DpiSettings.scaling(24)
         y: DpiSettings.scaling(24)
-        font.pixelSize: DpiSettings.fontScaling(14)
+        font.pixelSize: 14
         font.weight: 400
         color: Theme.colorTextSecondary
         textFormat: Text.PlainText
@@ -27,7 +27,7 @@ Footer {
         objectName: "supportphoneview.phone"
         x: DpiSettings.scaling(24)
         y: DpiSettings.scaling(52)
-        font.pixelSize: DpiSettings.fontScaling(24)
+        font.pixelSize: 24
         font.weight: Font.DemiBold
         color: Theme.colorTextPrimary
         textFormat: Text.PlainText

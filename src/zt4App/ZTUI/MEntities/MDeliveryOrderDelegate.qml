@@ -121,7 +121,7 @@ Rectangle {
                         x: DpiSettings.scaling(16)
                         anchors.verticalCenter: parent.verticalCenter
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(16)
+                        font.pixelSize: 16
                         font.weight: Font.DemiBold
                         color: Theme.colorTextPrimary
                         text: qsTr("#%1").arg(_delivery.number)
@@ -131,7 +131,7 @@ Rectangle {
                 Text {
                     objectName: "mdelivery.createDate"
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorTextSecondary
                     text: _delivery.formatDate(_delivery.createDate)
                 }
@@ -155,7 +155,7 @@ Rectangle {
                         horizontalAlignment: Text.AlignRight
                         elide: Text.ElideLeft
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(16)
+                        font.pixelSize: 16
                         font.weight: Font.DemiBold
                         color: Theme.colorTextPrimary
                         text: Utils.formatMoney(_delivery.totalMoney)
@@ -165,7 +165,7 @@ Rectangle {
                         width: parent.width
                         horizontalAlignment: Text.AlignRight
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(16)
+                        font.pixelSize: 16
                         font.weight: Font.Bold
                         color: Theme.colorTextDisable
                         text: _delivery.currency
@@ -178,7 +178,7 @@ Rectangle {
                     horizontalAlignment: Text.AlignRight
                     elide: Text.ElideLeft
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: _delivery.isPaid ? Theme.colorGreen : Theme.colorTextSecondary
                     text: _delivery.isPaid ? qsTr("Оплачен") : qsTr("Сдача с %1").arg(Utils.formatMoney(_delivery.overMoney))
                 }
@@ -198,7 +198,7 @@ Rectangle {
                 Text {
                     objectName: "mdelivery.deliveryDate"
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     font.weight: Font.DemiBold
                     color: Theme.colorTextPrimary
                     text: _delivery.formatDate(_delivery.deliveryDateTime)
@@ -218,7 +218,7 @@ Rectangle {
                             objectName: "mdelivery.guests"
                             anchors.centerIn: parent
                             textFormat: Text.PlainText
-                            font.pixelSize: DpiSettings.fontScaling(10)
+                            font.pixelSize: 10
                             font.weight: Font.DemiBold
                             color: Theme.colorTextButton
                             text: _delivery.guestCount
@@ -228,7 +228,7 @@ Rectangle {
                     Text {
                         objectName: "mdelivery.guestWord"
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         color: Theme.colorTextSecondary
                         text: Utils.personWord(_delivery.guestCount)
                     }
@@ -270,7 +270,7 @@ Rectangle {
                     x: DpiSettings.scaling(76)
                     anchors.verticalCenter: parent.verticalCenter
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorTextSecondary
                     text: qsTr("%1 мин").arg(_delivery.deliveryRemainingTime)
                 }

@@ -36,7 +36,7 @@ Flow {
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.WordWrap
         textFormat: Text.PlainText
-        font.pixelSize: DpiSettings.fontScaling(14)
+        font.pixelSize: 14
         color: Theme.colorTextPrimary
         text: DeviceSettingFields.deviceSettingTitle(_field.title)
     }
@@ -83,7 +83,7 @@ Flow {
         visible: _field.error !== "" && _field.controlKind !== "text"
         wrapMode: Text.WordWrap
         textFormat: Text.PlainText
-        font.pixelSize: DpiSettings.fontScaling(12)
+        font.pixelSize: 12
         color: Theme.colorRed
         text: _field.error
     }

@@ -55,7 +55,7 @@ Item {
                 Layout.alignment: Qt.AlignVCenter
                 wrapMode: Text.WordWrap
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 color: Theme.colorTextPrimary
                 text: Utils.formatDateTime(new Date(Number(_delegate.updatedAt) * 1000), "dd MMM hh:mm")
             }
@@ -67,7 +67,7 @@ Item {
                 Layout.alignment: Qt.AlignVCenter
                 wrapMode: Text.WordWrap
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 color: Theme.colorTextPrimary
                 text: KktTaskLabels.taskLabel(_delegate.taskName)
             }
@@ -156,7 +156,7 @@ Item {
                     Text {
                         width: parent.width / 5
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(12)
+                        font.pixelSize: 12
                         color: Theme.colorTextSecondary
                         text: modelData.key
                     }
@@ -167,7 +167,7 @@ Item {
                         visible: !modelData.rich
                         wrapMode: Text.WordWrap
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(12)
+                        font.pixelSize: 12
                         color: Theme.colorTextPrimary
                         text: modelData.rich ? "" : modelData.value
                     }
@@ -181,7 +181,7 @@ Item {
                         activeFocusOnPress: false
                         wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
                         textFormat: TextEdit.RichText
-                        font.pixelSize: DpiSettings.fontScaling(12)
+                        font.pixelSize: 12
                         color: Theme.colorTextPrimary
                         text: modelData.rich ? modelData.value : ""
                     }

@@ -72,7 +72,7 @@ Rectangle {
         elide: Text.ElideRight
         maximumLineCount: 1
         color: Theme.colorTextPrimary
-        font.pixelSize: DpiSettings.fontScaling(16)
+        font.pixelSize: 16
         font.weight: Font.DemiBold
     }
     Text {
@@ -84,7 +84,7 @@ Rectangle {
         textFormat: Text.PlainText
         text: qsTr("%1 %2").arg(_tile.weight).arg(_tile.units)
         color: Theme.colorTextPrimary
-        font.pixelSize: DpiSettings.fontScaling(12)
+        font.pixelSize: 12
     }
     Rectangle {
         x: DpiSettings.scaling(12)
@@ -107,7 +107,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 text: Utils.formatMoney(_tile.price)
                 color: Theme.colorTextPrimary
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 font.weight: Font.DemiBold
             }
             Text {
@@ -115,7 +115,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 text: _tile.currency
                 color: Theme.colorTextDisable
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 font.weight: Font.DemiBold
             }
             Text {
@@ -126,7 +126,7 @@ Rectangle {
                 text: Utils.formatMoney(_tile.oldPrice)
                 font.strikeout: true
                 color: Theme.colorTextSecondary
-                font.pixelSize: DpiSettings.fontScaling(10)
+                font.pixelSize: 10
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
@@ -134,7 +134,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 text: _tile.currency
                 color: Theme.colorTextDisable
-                font.pixelSize: DpiSettings.fontScaling(10)
+                font.pixelSize: 10
             }
         }
     }

@@ -68,7 +68,7 @@ Rectangle {
                         x: DpiSettings.scaling(16)
                         anchors.verticalCenter: parent.verticalCenter
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(16)
+                        font.pixelSize: 16
                         font.weight: Font.DemiBold
                         color: Theme.colorTextPrimary
                         text: qsTr("#%1").arg(_order.number)
@@ -80,7 +80,7 @@ Rectangle {
                     width: parent.width
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     font.weight: Font.Normal
                     color: Theme.colorTextSecondary
                     text: _order.openDate === undefined || _order.openDate === null ? ""
@@ -106,7 +106,7 @@ Rectangle {
                         horizontalAlignment: Text.AlignRight
                         elide: Text.ElideLeft
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(16)
+                        font.pixelSize: 16
                         font.weight: Font.DemiBold
                         color: Theme.colorTextPrimary
                         text: Utils.formatMoney(_order.totalMoney)
@@ -117,7 +117,7 @@ Rectangle {
                         width: parent.width
                         horizontalAlignment: Text.AlignRight
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(16)
+                        font.pixelSize: 16
                         font.weight: Font.Bold
                         color: Theme.colorTextDisable
                         text: _order.currency
@@ -129,7 +129,7 @@ Rectangle {
                     width: parent.width
                     horizontalAlignment: Text.AlignRight
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     font.weight: Font.Normal
                     color: Theme.colorGreen
                     text: qsTr("Оплачен")
@@ -154,7 +154,7 @@ Rectangle {
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     font.weight: Font.DemiBold
                     color: Theme.colorTextPrimary
                     text: qsTr("%1 стол").arg(_order.tableName)
@@ -165,7 +165,7 @@ Rectangle {
                     width: parent.width
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     font.weight: Font.Normal
                     color: Theme.colorTextSecondary
                     text: _order.hallName

@@ -44,7 +44,7 @@ Rectangle {
         width: Math.max(0, _badge.x - x - DpiSettings.scaling(4))
         elide: Text.ElideRight
         textFormat: Text.PlainText
-        font.pixelSize: DpiSettings.fontScaling(14)
+        font.pixelSize: 14
         font.weight: Font.DemiBold
         color: Theme.colorTextPrimary
         text: _group.text
@@ -68,7 +68,7 @@ Rectangle {
             objectName: "morderGroup.count"
             anchors.centerIn: parent
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(12)
+            font.pixelSize: 12
             font.weight: Font.Medium
             color: Theme.colorTextPrimary
             text: _group.ordersCount

@@ -114,7 +114,7 @@ Rectangle {
             objectName: "mpaymenttype.title"
             anchors.verticalCenter: parent.verticalCenter
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(18)
+            font.pixelSize: 18
             font.bold: true
             color: _row.isSelected ? Theme.colorTextPrimary : Theme.colorTextDisable
             text: _row.title
@@ -131,7 +131,7 @@ Rectangle {
         leftInset: 0
         visible: _row.availableFiskal
         enabled: _row.isSelected
-        font.pixelSize: DpiSettings.fontScaling(16)
+        font.pixelSize: 16
         text: qsTr("Фискализация")
     }
 
@@ -149,7 +149,7 @@ Rectangle {
 
             objectName: "mpaymenttype.amount"
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(24)
+            font.pixelSize: 24
             font.bold: true
             color: _row.isSelected ? Theme.colorTextPrimary : Theme.colorTextDisable
             text: {
@@ -162,7 +162,7 @@ Rectangle {
         Text {
             anchors.baseline: _amount.baseline
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(18)
+            font.pixelSize: 18
             font.bold: true
             color: Theme.colorTextDisable
             text: _row.currency

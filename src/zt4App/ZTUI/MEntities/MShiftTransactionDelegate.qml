@@ -55,7 +55,7 @@ Rectangle {
                     Layout.alignment: Qt.AlignVCenter
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorTextPrimary
                     text: modelData.text
                 }
@@ -123,7 +123,7 @@ Rectangle {
                             width: DpiSettings.scaling(160)
                             height: DpiSettings.scaling(16)
                             textFormat: Text.PlainText
-                            font.pixelSize: DpiSettings.fontScaling(12)
+                            font.pixelSize: 12
                             color: Theme.colorTextSecondary
                             text: _line.modelData.title
                         }
@@ -139,7 +139,7 @@ Rectangle {
                             verticalAlignment: Text.AlignTop
                             wrapMode: Text.Wrap
                             textFormat: Text.PlainText
-                            font.pixelSize: DpiSettings.fontScaling(12)
+                            font.pixelSize: 12
                             color: Theme.colorTextPrimary
                             text: _line.modelData.text
                         }

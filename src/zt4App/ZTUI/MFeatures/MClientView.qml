@@ -49,7 +49,7 @@ Item {
                 width: _guest.width - DpiSettings.scaling(48)
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 font.weight: Font.DemiBold
                 color: Theme.colorTextPrimary
                 text: "Иванов Иван Иванович"
@@ -59,7 +59,7 @@ Item {
                 x: DpiSettings.scaling(24)
                 y: DpiSettings.scaling(38)
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 color: Theme.colorTextSecondary
                 text: "+7(900)123-45-67"
             }

@@ -49,7 +49,7 @@ Item {
         height: DpiSettings.scaling(24)
         verticalAlignment: Text.AlignVCenter
         textFormat: Text.PlainText
-        font.pixelSize: DpiSettings.fontScaling(14)
+        font.pixelSize: 14
         color: Theme.colorTextSecondary
     }
 
@@ -75,7 +75,7 @@ Item {
             Text {
                 objectName: "mcreateclientview.title"
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.weight: Font.DemiBold
                 color: Theme.colorTextPrimary
                 text: _view.user && _view.user.fullname ? qsTr("Редактировать данные") : qsTr("Новый гость")
@@ -167,7 +167,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         mirror: true
                         spacing: DpiSettings.scaling(8)
-                        font.pixelSize: DpiSettings.fontScaling(18)
+                        font.pixelSize: 18
                         text: qsTr("мужской")
                         checked: true
                         onClicked: {
@@ -184,7 +184,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         mirror: true
                         spacing: DpiSettings.scaling(8)
-                        font.pixelSize: DpiSettings.fontScaling(18)
+                        font.pixelSize: 18
                         text: qsTr("женский")
                         onClicked: {
                             checked = !checked

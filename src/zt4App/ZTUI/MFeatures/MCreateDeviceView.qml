@@ -95,7 +95,7 @@ Item {
                     verticalAlignment: Text.AlignVCenter
                     wrapMode: Text.WordWrap
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorTextPrimary
                     text: _view.deviceTypeTitle
                 }
@@ -132,7 +132,7 @@ Item {
                     verticalAlignment: Text.AlignVCenter
                     wrapMode: Text.WordWrap
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorTextPrimary
                     text: _view.deviceNameTitle
                 }
@@ -228,7 +228,7 @@ Item {
                 visible: _view.isConnected || !_view.isBusy
                 verticalAlignment: Text.AlignVCenter
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 color: _view.isConnected ? Theme.colorGreen : Theme.colorRed
                 text: _view.isConnected ? qsTr("Подключен") : qsTr("Не подключен")
             }

@@ -31,7 +31,7 @@ Rectangle {
         x: DpiSettings.scaling(8)
         y: DpiSettings.scaling(24)
         textFormat: Text.PlainText
-        font.pixelSize: DpiSettings.fontScaling(16)
+        font.pixelSize: 16
         font.weight: Font.DemiBold
         color: Theme.colorTextPrimary
         text: qsTr("Доступные устройства")
@@ -99,7 +99,7 @@ Rectangle {
                     width: _row.width - DpiSettings.scaling(20 + 16 + 24 + 16 + 16 + 32 + 8 + 32 + 8)
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(16)
+                    font.pixelSize: 16
                     font.bold: true
                     color: Theme.colorTextPrimary
                     text: _row.name

@@ -97,7 +97,7 @@ QQC.Drawer {
                 text: _drawer.name
                 wrapMode: Text.WordWrap
                 color: Theme.colorTextPrimary
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.weight: Font.DemiBold
             }
             Row {
@@ -110,7 +110,7 @@ QQC.Drawer {
                     textFormat: Text.PlainText
                     text: Utils.formatMoney(_drawer.price)
                     color: Theme.colorTextPrimary
-                    font.pixelSize: DpiSettings.fontScaling(16)
+                    font.pixelSize: 16
                     font.weight: Font.DemiBold
                 }
                 Text {
@@ -118,7 +118,7 @@ QQC.Drawer {
                     textFormat: Text.PlainText
                     text: _drawer.currency
                     color: Theme.colorTextSecondary
-                    font.pixelSize: DpiSettings.fontScaling(16)
+                    font.pixelSize: 16
                     font.weight: Font.DemiBold
                 }
                 Text {
@@ -129,7 +129,7 @@ QQC.Drawer {
                     text: Utils.formatMoney(_drawer.oldPrice)
                     font.strikeout: true
                     color: Theme.colorTextDisable
-                    font.pixelSize: DpiSettings.fontScaling(10)
+                    font.pixelSize: 10
                 }
             }
             Text {
@@ -140,7 +140,7 @@ QQC.Drawer {
                 text: _drawer.description
                 wrapMode: Text.WordWrap
                 color: Theme.colorTextPrimary
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
             }
             ZTTitleValueRow {
                 objectName: "mmenuinfodrawer.nutrition"

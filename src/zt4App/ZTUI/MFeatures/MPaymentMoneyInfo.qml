@@ -18,7 +18,7 @@ Rectangle {
         x: DpiSettings.scaling(12)
         y: DpiSettings.scaling(8)
         textFormat: Text.PlainText
-        font.pixelSize: DpiSettings.fontScaling(12)
+        font.pixelSize: 12
         color: Theme.colorTextDisable
         text: qsTr("Сумма к оплате")
     }
@@ -33,7 +33,7 @@ Rectangle {
 
             objectName: "mpaymentmoneyinfo.total"
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(18)
+            font.pixelSize: 18
             font.bold: true
             color: Theme.colorBrand
             text: Utils.formatMoney(_info.totalMoney)
@@ -43,7 +43,7 @@ Rectangle {
             objectName: "mpaymentmoneyinfo.totalCurrency"
             anchors.baseline: _total.baseline
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(18)
+            font.pixelSize: 18
             color: Theme.colorTextDisable
             text: _info.currency
         }
@@ -60,7 +60,7 @@ Rectangle {
         x: _info.width / 2 + DpiSettings.scaling(12)
         y: DpiSettings.scaling(8)
         textFormat: Text.PlainText
-        font.pixelSize: DpiSettings.fontScaling(12)
+        font.pixelSize: 12
         color: Theme.colorTextDisable
         text: qsTr("Сдача")
     }
@@ -75,7 +75,7 @@ Rectangle {
 
             objectName: "mpaymentmoneyinfo.odd"
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(18)
+            font.pixelSize: 18
             font.bold: true
             color: Theme.colorTextPrimary
             text: Utils.formatMoney(_info.oddMoney)
@@ -85,7 +85,7 @@ Rectangle {
             objectName: "mpaymentmoneyinfo.oddCurrency"
             anchors.baseline: _odd.baseline
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
             color: Theme.colorTextDisable
             text: _info.currency
         }

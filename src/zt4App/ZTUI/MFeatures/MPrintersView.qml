@@ -25,7 +25,7 @@ Item {
             x: DpiSettings.scaling(8)
             y: DpiSettings.scaling(24)
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(16)
+            font.pixelSize: 16
             font.weight: Font.DemiBold
             color: Theme.colorTextPrimary
             text: qsTr("Доступные устройства")

@@ -108,8 +108,8 @@ Item {
                 width: DpiSettings.scaling(112)
                 title: qsTr("Итого внесено")
                 value: "%1 %2".arg(Utils.formatMoney(_view.totalReplenishment)).arg(_view.currency)
-                titlePixelSize: DpiSettings.fontScaling(12)
-                valuePixelSize: DpiSettings.fontScaling(14)
+                titlePixelSize: 12
+                valuePixelSize: 14
             }
 
             ZTTitleValueText {
@@ -117,8 +117,8 @@ Item {
                 width: DpiSettings.scaling(112)
                 title: qsTr("Итого изъято")
                 value: "%1 %2".arg(Utils.formatMoney(_view.totalExpense)).arg(_view.currency)
-                titlePixelSize: DpiSettings.fontScaling(12)
-                valuePixelSize: DpiSettings.fontScaling(14)
+                titlePixelSize: 12
+                valuePixelSize: 14
                 valueWeight: Font.DemiBold
             }
         }

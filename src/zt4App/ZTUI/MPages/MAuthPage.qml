@@ -97,7 +97,7 @@ Rectangle {
             height: DpiSettings.scaling(48)
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            font.pixelSize: DpiSettings.fontScaling(16)
+            font.pixelSize: 16
             font.bold: true
             color: Theme.colorTextPrimary
             textFormat: Text.PlainText
@@ -152,7 +152,7 @@ Rectangle {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.weight: Font.Normal
                 color: Theme.colorRed
                 textFormat: Text.PlainText
@@ -193,7 +193,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: _languageRow.width - DpiSettings.scaling(54)
                 elide: Text.ElideRight
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 color: Theme.colorTextPrimary
                 textFormat: Text.PlainText
                 text: appCore.settingsPage && appCore.settingsPage.currentLang

@@ -91,7 +91,7 @@ Rectangle {
             Text {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.bold: true
                 color: Theme.colorTextPrimary
                 textFormat: Text.PlainText
@@ -127,7 +127,7 @@ Rectangle {
                 visible: _blockPage.errorText.trim() !== ""
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.bold: true
                 color: Theme.colorRed
                 textFormat: Text.PlainText

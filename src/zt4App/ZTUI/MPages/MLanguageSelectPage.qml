@@ -46,7 +46,7 @@ Rectangle {
                 height: parent.height
                 verticalAlignment: Text.AlignVCenter
                 elide: Text.ElideRight
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.bold: true
                 color: Theme.colorTextPrimary
                 textFormat: Text.PlainText
@@ -83,7 +83,7 @@ Rectangle {
                 width: _row.width - DpiSettings.scaling(24)
                 height: DpiSettings.scaling(40)
                 padding: 0
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.weight: Font.Normal
                 text: _row.modelData.name
                 checked: String(_row.modelData.action) === _page.action

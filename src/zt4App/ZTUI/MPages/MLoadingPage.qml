@@ -48,7 +48,7 @@ Rectangle {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
-            font.pixelSize: DpiSettings.fontScaling(16)
+            font.pixelSize: 16
             font.weight: Font.Normal
             color: Theme.colorTextSecondary
             textFormat: Text.PlainText

@@ -25,7 +25,7 @@ MBasePage {
                 textFormat: Text.PlainText
                 text: qsTr("Столы")
                 color: Theme.colorTextPrimary
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.bold: true
             }
             Column {
@@ -49,7 +49,7 @@ MBasePage {
                             textFormat: Text.PlainText
                             text: String(_row.index)
                             color: Theme.colorTextPrimary
-                            font.pixelSize: DpiSettings.fontScaling(16)
+                            font.pixelSize: 16
                         }
                         ZTRadioButton {
                             objectName: "morderfilterpage.radio." + _row.index
@@ -75,7 +75,7 @@ MBasePage {
                 textFormat: Text.PlainText
                 text: qsTr("Дата заказа")
                 color: Theme.colorTextPrimary
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.bold: true
             }
             MDatePicker {

@@ -38,7 +38,7 @@ Rectangle {
             Text {
                 height: DpiSettings.scaling(48)
                 verticalAlignment: Text.AlignVCenter
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.bold: true
                 color: Theme.colorTextPrimary
                 textFormat: Text.PlainText

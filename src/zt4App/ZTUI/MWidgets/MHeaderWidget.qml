@@ -42,7 +42,7 @@ Row {
             elide: Text.ElideRight
             clip: true
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(16)
+            font.pixelSize: 16
             font.bold: true
             color: Theme.colorTextPrimary
             text: _header.title

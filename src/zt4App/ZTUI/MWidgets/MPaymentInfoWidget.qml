@@ -92,7 +92,7 @@ Flickable {
             height: DpiSettings.scaling(36)
             verticalAlignment: Text.AlignBottom
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(16)
+            font.pixelSize: 16
             font.bold: true
             color: Theme.colorTextPrimary
             text: qsTr("Детали заказа")
@@ -123,7 +123,7 @@ Flickable {
                         maximumLineCount: 2
                         elide: Text.ElideRight
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         color: Theme.colorTextSecondary
                         text: "Антрекот марокканский слабосоленый"
                     }
@@ -132,7 +132,7 @@ Flickable {
                         anchors.verticalCenter: parent.verticalCenter
                         width: _line.width / 6 - DpiSettings.scaling(16)
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         color: Theme.colorTextSecondary
                         text: qsTr("2 шт")
                     }
@@ -142,7 +142,7 @@ Flickable {
                         anchors.verticalCenter: parent.verticalCenter
                         width: _line.width / 6
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         color: Theme.colorTextSecondary
                         text: Utils.formatMoney(42500) + " " + _info.currency
                     }

@@ -26,7 +26,7 @@ Rectangle {
         width: (_button.visible ? _button.x : _widget.width) - x - DpiSettings.scaling(8)
         elide: Text.ElideRight
         textFormat: Text.PlainText
-        font.pixelSize: DpiSettings.fontScaling(18)
+        font.pixelSize: 18
         color: Theme.colorTextPrimary
         text: qsTr("Личная смена")
     }

@@ -25,7 +25,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         elide: Text.ElideRight
         textFormat: Text.PlainText
-        font.pixelSize: DpiSettings.fontScaling(14)
+        font.pixelSize: 14
         font.weight: Font.DemiBold
         color: Theme.isDark ? Theme.colorTextButton : Theme.colorRedDark
         text: qsTr("Оплата принята дважды")

@@ -74,7 +74,7 @@ Item {
 
             Text {
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(18)
+                font.pixelSize: 18
                 font.bold: true
                 color: Theme.colorTextPrimary
                 text: qsTr("Новая транзакция")
@@ -111,7 +111,7 @@ Item {
                         height: DpiSettings.scaling(24)
                         verticalAlignment: Text.AlignVCenter
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         color: Theme.colorTextSecondary
                         text: parent.modelData.title
                     }

@@ -173,14 +173,14 @@ Rectangle {
                 spacing: DpiSettings.scaling(4)
 
                 Text {
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorTextSecondary
                     textFormat: Text.PlainText
                     text: qsTr("Телефон поддержки")
                 }
                 Text {
                     objectName: "authpage.supportPhone"
-                    font.pixelSize: DpiSettings.fontScaling(16)
+                    font.pixelSize: 16
                     font.bold: true
                     color: Theme.colorTextPrimary
                     textFormat: Text.PlainText

@@ -53,7 +53,7 @@ Item {
 
         Text {
             objectName: "entry.version"
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
             color: Theme.isDark ? Theme.colorTextCaption : Theme.colorTextButton
             textFormat: Text.PlainText
             text: qsTr("Версия приложения %1").arg(appCore.authPage ? appCore.authPage.shortVersionString : "")

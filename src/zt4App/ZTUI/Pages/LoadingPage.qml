@@ -76,7 +76,7 @@ Rectangle {
             textFormat: Text.PlainText
             text: qsTr("Пожалуйста ожидайте...%1").arg(appCore.authPage ? appCore.authPage.loadingStatus : "")
             color: Theme.colorStrokeLight
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
         }
     }
 }

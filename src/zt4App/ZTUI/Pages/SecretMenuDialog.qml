@@ -162,7 +162,7 @@ Dialog {
                 Label {
                     width: _codeColumn.width
                     horizontalAlignment: Text.AlignHCenter
-                    font.pixelSize: DpiSettings.fontScaling(16)
+                    font.pixelSize: 16
                     font.weight: Font.Bold
                     color: Theme.colorTextPrimary
                     textFormat: Text.PlainText
@@ -189,7 +189,7 @@ Dialog {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     wrapMode: Text.WordWrap
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     font.bold: true
                     color: Theme.colorRed
                     textFormat: Text.PlainText

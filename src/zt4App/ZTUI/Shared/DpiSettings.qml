@@ -11,22 +11,24 @@ QtObject {
     property int paddingScale: parentWidth <= 1024 ? 12 : parentWidth < 1140 ? 8 : parentWidth < 1280 ? 4 : 0
     property int sideBarWidth: parentWidth <= 1024 ? 56 : parentWidth < 1140 ? 38 : parentWidth < 1280 ? 20 : 0
 
-    function scaling(x) {
+    function scaling(x: real): real {
         return dpi < 120 ? x : x * dpi / 160
     }
 
-    // A reduction that would leave nothing is not applied.
-    function fontScaling(x, isScalable) {
+    // Narrow windows trim only the fonts asked for as scalable (sizes that never shrink are written
+    // as they are); a reduction that would leave nothing is not applied. Typed, as the others: the
+    // compiled bindings call them directly.
+    function fontScaling(x: real, isScalable: bool): real {
         if (isScalable !== true)
             return x
         return x - fontScale > 0 ? x - fontScale : x
     }
 
-    function paddingScaling(x) {
+    function paddingScaling(x: real): real {
         return x - paddingScale > 0 ? x - paddingScale : x
     }
 
-    function sideBarScaling(x) {
+    function sideBarScaling(x: real): real {
         return x - sideBarWidth > 0 ? x - sideBarWidth : x
     }
 }

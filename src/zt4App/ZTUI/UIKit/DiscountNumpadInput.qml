@@ -58,7 +58,7 @@ Rectangle {
     Label {
         x: DpiSettings.scaling(20)
         y: DpiSettings.scaling(12)
-        font.pixelSize: DpiSettings.fontScaling(12)
+        font.pixelSize: 12
         color: Theme.colorTextPrimary
         textFormat: Text.PlainText
         text: _input.title
@@ -73,7 +73,7 @@ Rectangle {
         Label {
             objectName: "discountnumpadinput.value"
             anchors.verticalCenter: parent.verticalCenter
-            font.pixelSize: DpiSettings.fontScaling(24)
+            font.pixelSize: 24
             font.weight: Font.DemiBold
             color: Theme.colorBrand
             textFormat: Text.PlainText
@@ -83,7 +83,7 @@ Rectangle {
         Label {
             objectName: "discountnumpadinput.unit"
             anchors.bottom: parent.bottom
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
             font.weight: Font.DemiBold
             color: Theme.colorTextDisable
             textFormat: Text.PlainText
@@ -100,7 +100,7 @@ Rectangle {
         visible: _input.type === "free_price"
 
         Label {
-            font.pixelSize: DpiSettings.fontScaling(12)
+            font.pixelSize: 12
             color: Theme.colorTextDisable
             textFormat: Text.PlainText
             text: qsTr("%1:").arg(_input.footerText)
@@ -108,7 +108,7 @@ Rectangle {
 
         Label {
             objectName: "discountnumpadinput.price"
-            font.pixelSize: DpiSettings.fontScaling(12)
+            font.pixelSize: 12
             color: Theme.colorRed
             textFormat: Text.PlainText
             text: qsTr("%1 %2").arg(Utils.formatMoney(_input.footerPrice)).arg(_input.currency)
@@ -130,7 +130,7 @@ Rectangle {
             spacing: 0
             padding: 0
             mirror: true
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
             type: "secondary"
             checked: true
             text: _input.currency
@@ -149,7 +149,7 @@ Rectangle {
             spacing: 0
             padding: 0
             mirror: true
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
             type: "secondary"
             text: "%"
             onClicked: {

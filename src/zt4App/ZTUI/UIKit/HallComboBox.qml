@@ -28,7 +28,7 @@ ComboBox {
         height: _comboBox.height
         padding: DpiSettings.scaling(12)
         verticalAlignment: Text.AlignVCenter
-        font.pixelSize: DpiSettings.fontScaling(16)
+        font.pixelSize: 16
         elide: Text.ElideRight
         color: Theme.colorTextPrimary
         textFormat: Text.PlainText

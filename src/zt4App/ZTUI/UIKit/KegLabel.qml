@@ -65,7 +65,7 @@ Row {
                 y: _kegLabel.shadowReach
                 height: _kegLabel.height
                 verticalAlignment: Text.AlignVCenter
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 font.bold: true
                 color: Theme.colorTextPrimary
                 textFormat: Text.PlainText

@@ -10,7 +10,7 @@ Label {
 
     wrapMode: Text.Wrap
     textFormat: Text.RichText
-    font.pixelSize: DpiSettings.fontScaling(14)
+    font.pixelSize: 14
     color: Theme.colorTextPrimary
     // The code comes from a scanner: every character shows as itself, never as markup.
     text: markcode.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")

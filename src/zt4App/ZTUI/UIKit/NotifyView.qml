@@ -163,7 +163,7 @@ ListView {
                     width: parent.width
                     wrapMode: Text.WordWrap
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     font.weight: Font.DemiBold
                     color: Theme.colorTextPrimary
                     text: _card.text
@@ -175,7 +175,7 @@ ListView {
                     width: parent.width
                     wrapMode: Text.WordWrap
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(12)
+                    font.pixelSize: 12
                     color: Theme.colorTextSecondary
                     text: _card.date
                 }

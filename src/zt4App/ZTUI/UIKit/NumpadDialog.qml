@@ -88,7 +88,7 @@ Dialog {
                 Label {
                     objectName: "numpaddialog.warning"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    font.pixelSize: DpiSettings.fontScaling(16)
+                    font.pixelSize: 16
                     font.weight: Font.DemiBold
                     color: Theme.colorRedNeutral
                     textFormat: Text.PlainText

@@ -61,7 +61,7 @@ Rectangle {
     Text {
         x: DpiSettings.scaling(20)
         y: DpiSettings.scaling(16)
-        font.pixelSize: DpiSettings.fontScaling(12)
+        font.pixelSize: 12
         color: Theme.colorTextDisable
         textFormat: Text.PlainText
         text: _numpadInput.title
@@ -76,7 +76,7 @@ Rectangle {
         Text {
             objectName: "numpadinput.value"
             anchors.verticalCenter: parent.verticalCenter
-            font.pixelSize: DpiSettings.fontScaling(24)
+            font.pixelSize: 24
             font.weight: Font.DemiBold
             color: Theme.colorBrand
             textFormat: Text.PlainText
@@ -85,7 +85,7 @@ Rectangle {
 
         Text {
             anchors.bottom: parent.bottom
-            font.pixelSize: DpiSettings.fontScaling(24)
+            font.pixelSize: 24
             font.weight: Font.DemiBold
             color: Theme.colorBrand
             textFormat: Text.PlainText
@@ -97,7 +97,7 @@ Rectangle {
         x: DpiSettings.scaling(20)
         y: DpiSettings.scaling(72)
         visible: _numpadInput.footerInputText !== ""
-        font.pixelSize: DpiSettings.fontScaling(12)
+        font.pixelSize: 12
         color: _numpadInput.footerInputColor
         textFormat: Text.PlainText
         text: _numpadInput.footerInputText
@@ -106,7 +106,7 @@ Rectangle {
     Text {
         x: DpiSettings.scaling(20)
         y: DpiSettings.scaling(104)
-        font.pixelSize: DpiSettings.fontScaling(12)
+        font.pixelSize: 12
         color: Theme.colorTextPrimary
         textFormat: Text.PlainText
         text: _numpadInput.bottomText

@@ -34,7 +34,7 @@ Item {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         visible: _key.showText
-        font.pixelSize: DpiSettings.fontScaling(24)
+        font.pixelSize: 24
         color: _key.attention ? Theme.colorRed : _mouseArea.pressed ? Theme.colorTextButton : Theme.colorTextPrimary
         textFormat: Text.PlainText
         text: _key.text

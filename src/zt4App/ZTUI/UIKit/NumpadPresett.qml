@@ -37,7 +37,7 @@ Rectangle {
 
                 Text {
                     anchors.centerIn: parent
-                    font.pixelSize: DpiSettings.fontScaling(18)
+                    font.pixelSize: 18
                     font.weight: Font.Bold
                     color: _mouseArea.pressed ? Theme.colorBrand : Theme.colorTextPrimary
                     textFormat: Text.PlainText

@@ -159,7 +159,7 @@ Popup {
                         Label {
                             height: parent.height
                             verticalAlignment: Text.AlignVCenter
-                            font.pixelSize: DpiSettings.fontScaling(16)
+                            font.pixelSize: 16
                             font.bold: true
                             color: Theme.colorTextPrimary
                             textFormat: Text.PlainText

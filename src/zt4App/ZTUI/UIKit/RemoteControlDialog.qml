@@ -64,7 +64,7 @@ Dialog {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
-                    font.pixelSize: DpiSettings.fontScaling(16)
+                    font.pixelSize: 16
                     color: Theme.colorTextPrimary
                     textFormat: Text.PlainText
                     text: qsTr("Устанавливается соединение с сервером")
@@ -92,7 +92,7 @@ Dialog {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         color: Theme.colorTextPrimary
                         textFormat: Text.PlainText
                         text: qsTr("Сообщите этот код сотруднику технической поддержки")
@@ -102,7 +102,7 @@ Dialog {
                         objectName: "remotecontroldialog.code"
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
-                        font.pixelSize: DpiSettings.fontScaling(24)
+                        font.pixelSize: 24
                         font.bold: true
                         font.letterSpacing: 2
                         color: Theme.colorTextPrimary
@@ -115,7 +115,7 @@ Dialog {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorTextSecondary
                     textFormat: Text.PlainText
                     text: qsTr("Ожидание подключения сотрудника")
@@ -132,7 +132,7 @@ Dialog {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
-                    font.pixelSize: DpiSettings.fontScaling(16)
+                    font.pixelSize: 16
                     color: Theme.colorTextPrimary
                     textFormat: Text.PlainText
                     text: qsTr("Не удалось подключиться к серверу")
@@ -143,7 +143,7 @@ Dialog {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
-                    font.pixelSize: DpiSettings.fontScaling(16)
+                    font.pixelSize: 16
                     color: Theme.colorTextPrimary
                     // A network error's text: never markup.
                     textFormat: Text.PlainText

@@ -69,7 +69,7 @@ Dialog {
                     textFormat: Text.PlainText
                     text: _dialog.text
                     color: Theme.colorTextPrimary
-                    font.pixelSize: DpiSettings.fontScaling(16)
+                    font.pixelSize: 16
                     font.weight: Font.DemiBold
                 }
 
@@ -89,7 +89,7 @@ Dialog {
                     textFormat: Text.PlainText
                     text: _dialog.errorText
                     color: Theme.colorRed
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     visible: text !== ""
                 }
             }

@@ -96,7 +96,7 @@ Dialog {
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(18)
+                        font.pixelSize: 18
                         font.bold: true
                         color: Theme.colorTextPrimary
                         text: _statusDialog.text
@@ -110,7 +110,7 @@ Dialog {
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         color: Theme.colorTextPrimary
                         text: _statusDialog.body
                     }

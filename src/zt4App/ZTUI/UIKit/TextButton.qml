@@ -21,7 +21,7 @@ Rectangle {
     property color pressedTextColor: Theme.colorTextButton
     property color disabledTextColor: Theme.colorTextDisable
     property int iconSize: DpiSettings.scaling(24)
-    property int pixelSize: DpiSettings.fontScaling(18)
+    property int pixelSize: 18
     property int spacing: DpiSettings.scaling(12)
     property int margin: DpiSettings.scaling(24)
     readonly property real contentWidth: 2 * margin + _itemsRow.width
@@ -99,7 +99,7 @@ Rectangle {
         anchors.rightMargin: DpiSettings.scaling(16)
         height: _button.height
         verticalAlignment: Text.AlignVCenter
-        font.pixelSize: DpiSettings.fontScaling(16)
+        font.pixelSize: 16
         font.weight: Font.Medium
         color: Theme.colorTextPrimary
         textFormat: Text.PlainText
@@ -287,7 +287,7 @@ Rectangle {
                     target: _button
                     height: DpiSettings.scaling(56)
                     iconSize: DpiSettings.scaling(24)
-                    pixelSize: DpiSettings.fontScaling(18)
+                    pixelSize: 18
                     spacing: DpiSettings.scaling(12)
                     margin: DpiSettings.scaling(24)
                 }
@@ -298,7 +298,7 @@ Rectangle {
                     target: _button
                     height: DpiSettings.scaling(48)
                     iconSize: DpiSettings.scaling(20)
-                    pixelSize: DpiSettings.fontScaling(16)
+                    pixelSize: 16
                     spacing: DpiSettings.scaling(12)
                     margin: DpiSettings.scaling(20)
                 }
@@ -309,7 +309,7 @@ Rectangle {
                     target: _button
                     height: DpiSettings.scaling(40)
                     iconSize: DpiSettings.scaling(18)
-                    pixelSize: DpiSettings.fontScaling(14)
+                    pixelSize: 14
                     spacing: DpiSettings.scaling(8)
                     margin: DpiSettings.scaling(16)
                 }
@@ -320,7 +320,7 @@ Rectangle {
                     target: _button
                     height: DpiSettings.scaling(32)
                     iconSize: DpiSettings.scaling(16)
-                    pixelSize: DpiSettings.fontScaling(12)
+                    pixelSize: 12
                     spacing: DpiSettings.scaling(8)
                     margin: DpiSettings.scaling(12)
                 }

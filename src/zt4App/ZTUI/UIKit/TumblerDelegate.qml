@@ -17,7 +17,7 @@ Label {
     horizontalAlignment: Text.AlignHCenter
     textFormat: Text.PlainText
     verticalAlignment: Text.AlignVCenter
-    font.pixelSize: DpiSettings.fontScaling(24)
+    font.pixelSize: 24
     color: index === currentIndex ? Theme.colorTextPrimary : Theme.colorTextDisable
     text: index < 10 ? "0%1".arg(index) : String(index)
 

@@ -14,9 +14,9 @@ Rectangle {
     property string text: "Badges"
     property int iconSize: size === "l" ? DpiSettings.scaling(16)
                          : size === "m" || size === "s" || size === "xs" ? DpiSettings.scaling(12) : DpiSettings.scaling(24)
-    property int pixelSize: size === "l" ? DpiSettings.fontScaling(14)
-                          : size === "m" ? DpiSettings.fontScaling(12)
-                          : size === "s" || size === "xs" ? DpiSettings.fontScaling(10) : DpiSettings.fontScaling(18)
+    property int pixelSize: size === "l" ? 14
+                          : size === "m" ? 12
+                          : size === "s" || size === "xs" ? 10 : 18
     property int spacing: size === "l" ? DpiSettings.scaling(6)
                         : size === "m" || size === "s" || size === "xs" ? DpiSettings.scaling(4) : DpiSettings.scaling(12)
     property int margin: size === "l" || size === "m" ? DpiSettings.scaling(12)

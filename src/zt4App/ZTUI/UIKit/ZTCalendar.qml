@@ -132,7 +132,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             textFormat: Text.PlainText
             verticalAlignment: Text.AlignVCenter
-            font.pixelSize: DpiSettings.fontScaling(16)
+            font.pixelSize: 16
             font.bold: true
             color: Theme.colorTextPrimary
             text: _header.title
@@ -179,7 +179,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             textFormat: Text.PlainText
             verticalAlignment: Text.AlignVCenter
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
             color: Theme.colorTextPrimary
             text: _cell.text
         }
@@ -245,7 +245,7 @@ Rectangle {
                     horizontalAlignment: Text.AlignHCenter
                     textFormat: Text.PlainText
                     verticalAlignment: Text.AlignVCenter
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorTextPrimary
                     text: Utils.capitalize(shortName)
                 }
@@ -324,7 +324,7 @@ Rectangle {
                         horizontalAlignment: Text.AlignHCenter
                         textFormat: Text.PlainText
                         verticalAlignment: Text.AlignVCenter
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         color: !available ? Theme.colorTextDisable
                                           : month === _grid.month || isCurrent ? Theme.colorTextPrimary
                                                                                : Theme.colorTextSecondary

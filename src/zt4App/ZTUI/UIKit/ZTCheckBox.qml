@@ -8,7 +8,7 @@ CheckBox {
 
     property bool isError: false
 
-    font.pixelSize: DpiSettings.fontScaling(16)
+    font.pixelSize: 16
 
     indicator: Rectangle {
         id: _box

@@ -43,7 +43,7 @@ Item {
             objectName: "chip.label"
             anchors.verticalCenter: parent.verticalCenter
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(16)
+            font.pixelSize: 16
             font.weight: Font.DemiBold
             color: Theme.colorTextPrimary
             text: qsTr("%1 %2").arg(_chip.statusName).arg(_chip.count > -1 ? _chip.count : "")

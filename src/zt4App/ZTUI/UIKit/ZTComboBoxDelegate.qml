@@ -25,7 +25,7 @@ ItemDelegate {
             x: DpiSettings.scaling(16)
             width: parent.width - x
             anchors.verticalCenter: parent.verticalCenter
-            font.pixelSize: DpiSettings.fontScaling(16)
+            font.pixelSize: 16
             elide: Text.ElideRight
             color: Theme.colorTextPrimary
             // Row texts come from the back office.

@@ -29,7 +29,7 @@ Rectangle {
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
         textFormat: Text.PlainText
-        font.pixelSize: DpiSettings.fontScaling(16)
+        font.pixelSize: 16
         color: Theme.colorTextPrimary
         text: _keyboardButton.text
     }

@@ -59,7 +59,7 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: DpiSettings.scaling(34)
                 height: DpiSettings.scaling(16)
-                font.pixelSize: DpiSettings.fontScaling(12)
+                font.pixelSize: 12
                 color: _entry.marked ? Theme.colorBrand : Theme.colorTextSecondary
                 textFormat: Text.PlainText
                 text: _entry.modelData.title
@@ -102,7 +102,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             y: DpiSettings.scaling(34)
             height: DpiSettings.scaling(16)
-            font.pixelSize: DpiSettings.fontScaling(12)
+            font.pixelSize: 12
             color: _profile.active ? Theme.colorBrand : Theme.colorTextSecondary
             textFormat: Text.PlainText
             text: qsTr("Профиль")

@@ -58,7 +58,7 @@ Loader {
                 y: 1
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                font.pixelSize: DpiSettings.fontScaling(10)
+                font.pixelSize: 10
                 font.weight: Font.DemiBold
                 color: Theme.colorTextButton
                 textFormat: Text.PlainText

@@ -71,7 +71,7 @@ Row {
             height: DpiSettings.scaling(58)
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            font.pixelSize: DpiSettings.fontScaling(24)
+            font.pixelSize: 24
             font.bold: true
             color: Theme.colorTextPrimary
             textFormat: Text.PlainText

@@ -46,7 +46,7 @@ Column {
             verticalAlignment: TextInput.AlignVCenter
             clip: true
             selectByMouse: true
-            font.pixelSize: DpiSettings.fontScaling(16)
+            font.pixelSize: 16
             color: Theme.colorTextPrimary
             selectionColor: Qt.rgba(Theme.colorBrand.r, Theme.colorBrand.g, Theme.colorBrand.b, 0.2)
             selectedTextColor: Theme.colorTextPrimary
@@ -120,7 +120,7 @@ Column {
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
         textFormat: Text.PlainText
-        font.pixelSize: DpiSettings.fontScaling(12)
+        font.pixelSize: 12
         color: Theme.colorRed
         // Laid out only while shown: a field's hint of what is wrong is hidden most of the time.
         text: visible ? _plainInput.footerText : ""

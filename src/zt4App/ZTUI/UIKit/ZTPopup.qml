@@ -90,7 +90,7 @@ Popup {
                             Label {
                                 height: 32
                                 verticalAlignment: Text.AlignVCenter
-                                font.pixelSize: DpiSettings.fontScaling(16)
+                                font.pixelSize: 16
                                 font.weight: Font.Bold
                                 color: Theme.colorTextPrimary
                                 textFormat: Text.PlainText

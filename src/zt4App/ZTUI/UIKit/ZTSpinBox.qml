@@ -42,7 +42,7 @@ Rectangle {
             enabled: _spinBox.value > _spinBox.min
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            font.pixelSize: DpiSettings.fontScaling(36)
+            font.pixelSize: 36
             font.weight: Font.Light
             color: enabled ? Theme.colorBrand : Theme.colorTextDisable
             textFormat: Text.PlainText
@@ -64,7 +64,7 @@ Rectangle {
             height: _row.height
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            font.pixelSize: DpiSettings.fontScaling(12)
+            font.pixelSize: 12
             font.weight: Font.Bold
             color: _spinBox.enabled ? Theme.colorTextPrimary : Theme.colorBackgroundAdditive
             textFormat: Text.PlainText
@@ -79,7 +79,7 @@ Rectangle {
             enabled: _spinBox.value < _spinBox.max
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            font.pixelSize: DpiSettings.fontScaling(36)
+            font.pixelSize: 36
             font.weight: Font.Light
             color: enabled ? Theme.colorBrand : Theme.colorTextDisable
             textFormat: Text.PlainText

@@ -11,7 +11,7 @@ TabButton {
     width: implicitWidth
     leftPadding: DpiSettings.scaling(12)
     rightPadding: DpiSettings.scaling(12)
-    font.pixelSize: DpiSettings.fontScaling(14)
+    font.pixelSize: 14
 
     contentItem: Label {
         horizontalAlignment: Text.AlignHCenter

@@ -32,7 +32,7 @@ Column {
         visible: height > 0
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideMiddle
-        font.pixelSize: DpiSettings.fontScaling(16)
+        font.pixelSize: 16
         color: _textAreaRoot.headerTextColor
         textFormat: Text.PlainText
         text: _textAreaRoot.headerText
@@ -45,7 +45,7 @@ Column {
         height: _textAreaRoot.areaHeight
         color: _textAreaRoot.areaTextColor
         wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
-        font.pixelSize: DpiSettings.fontScaling(14)
+        font.pixelSize: 14
         placeholderText: _textAreaRoot.placeholderText
         placeholderTextColor: Theme.colorTextSecondary
         selectionColor: Qt.rgba(Theme.colorBrand.r, Theme.colorBrand.g, Theme.colorBrand.b, 0.2)

@@ -51,7 +51,7 @@ Column {
         visible: height > 0
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideMiddle
-        font.pixelSize: DpiSettings.fontScaling(14)
+        font.pixelSize: 14
         color: _textInput.headerTextColor
         textFormat: Text.PlainText
         text: _textInput.headerText
@@ -67,7 +67,7 @@ Column {
                                                                                    : DpiSettings.scaling(12)
         opacity: enabled ? 1 : 0.5
         verticalAlignment: TextInput.AlignVCenter
-        font.pixelSize: DpiSettings.fontScaling(16)
+        font.pixelSize: 16
         inputMask: _textInput.inputMask
         color: Theme.colorTextPrimary
         placeholderText: _textInput.placeholderText
@@ -129,7 +129,7 @@ Column {
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
         textFormat: Text.PlainText
-        font.pixelSize: DpiSettings.fontScaling(12)
+        font.pixelSize: 12
         color: Theme.colorRed
         text: _textInput.footerText
     }

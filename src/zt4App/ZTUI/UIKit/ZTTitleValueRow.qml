@@ -28,7 +28,7 @@ ListView {
             height: parent.height / 2
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignTop
-            font.pixelSize: DpiSettings.fontScaling(16)
+            font.pixelSize: 16
             font.weight: Font.Medium
             color: Theme.colorTextPrimary
             textFormat: Text.PlainText
@@ -40,7 +40,7 @@ ListView {
             height: parent.height / 2
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignTop
-            font.pixelSize: DpiSettings.fontScaling(16)
+            font.pixelSize: 16
             font.weight: Font.Medium
             color: Theme.colorTextSecondary
             visible: _quantity.text !== ""

@@ -6,8 +6,8 @@ Column {
 
     required property string title
     required property string value
-    property int valuePixelSize: DpiSettings.fontScaling(16)
-    property int titlePixelSize: DpiSettings.fontScaling(14)
+    property int valuePixelSize: 16
+    property int titlePixelSize: 14
     property int valueWeight: Font.Medium
     property int titleWeight: Font.Normal
 

@@ -8,7 +8,7 @@ ToolBar {
 
     property var model: [qsTr("left"), qsTr("right")]
     property alias currentIndex: _list.currentIndex
-    property int fontPixelSize: DpiSettings.fontScaling(16)
+    property int fontPixelSize: 16
     property int fontWeight: Font.DemiBold
     property double toolbarWidth: -1
     property color backgroundColor: Theme.colorBackgroundBasic

@@ -29,7 +29,7 @@ ToolTip {
             width: DpiSettings.scaling(280)
             padding: DpiSettings.scaling(12)
             wrapMode: Text.Wrap
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
             color: Theme.colorTextPrimary
             // Tips carry comments and names typed by people.
             textFormat: Text.PlainText

@@ -14,7 +14,7 @@ Flow {
     spacing: DpiSettings.scaling(2)
 
     Label {
-        font.pixelSize: DpiSettings.fontScaling(16)
+        font.pixelSize: 16
         font.weight: Font.Medium
         color: Theme.colorTextPrimary
         textFormat: Text.PlainText
@@ -31,7 +31,7 @@ Flow {
             // A value longer than the row wraps inside it instead of running past its edge.
             width: Math.min(implicitWidth, _flow.width)
             wrapMode: Text.Wrap
-            font.pixelSize: DpiSettings.fontScaling(16)
+            font.pixelSize: 16
             font.weight: Font.Medium
             color: Theme.colorTextSecondary
             // Composition and allergens come from the back office.

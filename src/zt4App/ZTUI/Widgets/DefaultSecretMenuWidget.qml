@@ -51,7 +51,7 @@ Column {
             width: DpiSettings.scaling(150)
             height: parent.height
             verticalAlignment: Text.AlignVCenter
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
             color: Theme.colorTextPrimary
             textFormat: Text.PlainText
             text: _hostRow.title
@@ -65,7 +65,7 @@ Column {
             horizontalAlignment: Text.AlignRight
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideMiddle
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
             color: Theme.colorTextSecondary
             textFormat: Text.PlainText
             text: _hostRow.host.length > 0 ? _hostRow.host : qsTr("не задан")
@@ -87,7 +87,7 @@ Column {
             width: DpiSettings.scaling(150)
             height: DpiSettings.scaling(40)
             verticalAlignment: Text.AlignVCenter
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
             color: Theme.colorTextPrimary
             textFormat: Text.PlainText
             text: _switchRow.title
@@ -113,7 +113,7 @@ Column {
         Text {
             x: DpiSettings.scaling(24)
             y: DpiSettings.scaling(24)
-            font.pixelSize: DpiSettings.fontScaling(16)
+            font.pixelSize: 16
             font.weight: Font.DemiBold
             color: Theme.colorTextPrimary
             textFormat: Text.PlainText
@@ -150,7 +150,7 @@ Column {
                     height: DpiSettings.scaling(40)
                     verticalAlignment: Text.AlignVCenter
                     wrapMode: Text.WordWrap
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorTextPrimary
                     textFormat: Text.PlainText
                     text: qsTr("Отправляемые логи")
@@ -227,7 +227,7 @@ Column {
                     anchors.verticalCenter: _pingButton.verticalCenter
                     horizontalAlignment: Text.AlignRight
                     verticalAlignment: Text.AlignVCenter
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: _private.pingColor
                     textFormat: Text.PlainText
                     text: _private.pingText

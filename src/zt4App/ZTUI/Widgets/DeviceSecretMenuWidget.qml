@@ -47,7 +47,7 @@ Column {
         Text {
             x: DpiSettings.scaling(24)
             y: DpiSettings.scaling(24)
-            font.pixelSize: DpiSettings.fontScaling(16)
+            font.pixelSize: 16
             font.weight: Font.DemiBold
             color: Theme.colorTextPrimary
             textFormat: Text.PlainText
@@ -103,7 +103,7 @@ Column {
             Text {
                 objectName: "devicesecretmenu.threads"
                 verticalAlignment: Text.AlignVCenter
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 color: Theme.colorTextPrimary
                 textFormat: Text.PlainText
                 text: qsTr("Количество потоков: %1").arg(_widget.threadCount)
@@ -112,7 +112,7 @@ Column {
             Text {
                 objectName: "devicesecretmenu.total"
                 verticalAlignment: Text.AlignVCenter
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 color: Theme.colorTextPrimary
                 textFormat: Text.PlainText
                 text: qsTr("Всего: %1").arg(_widget.totalScore)
@@ -124,7 +124,7 @@ Column {
                 Text {
                     height: DpiSettings.scaling(32)
                     verticalAlignment: Text.AlignVCenter
-                    font.pixelSize: DpiSettings.fontScaling(16)
+                    font.pixelSize: 16
                     color: Theme.colorTextPrimary
                     textFormat: Text.PlainText
                     text: qsTr("Результат:")
@@ -134,7 +134,7 @@ Column {
                     objectName: "devicesecretmenu.verdict"
                     height: DpiSettings.scaling(32)
                     verticalAlignment: Text.AlignVCenter
-                    font.pixelSize: DpiSettings.fontScaling(16)
+                    font.pixelSize: 16
                     color: _widget.resultAnswer(_widget.totalScore).color
                     textFormat: Text.PlainText
                     text: _widget.resultAnswer(_widget.totalScore).text

@@ -115,7 +115,7 @@ RowLayout {
                 height: parent.height
                 verticalAlignment: Text.AlignVCenter
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(18)
+                font.pixelSize: 18
                 font.weight: Font.DemiBold
                 color: Theme.colorTextPrimary
                 text: _header.title

@@ -123,7 +123,7 @@ Item {
                 width: DpiSettings.scaling(180)
                 visible: _widget.isMarkingEnabled
                 wrapMode: Text.WordWrap
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 font.weight: Font.DemiBold
                 color: Theme.colorTextSecondary
                 textFormat: Text.PlainText

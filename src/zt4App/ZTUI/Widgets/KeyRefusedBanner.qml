@@ -33,7 +33,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         wrapMode: Text.WordWrap
         textFormat: Text.PlainText
-        font.pixelSize: DpiSettings.fontScaling(14)
+        font.pixelSize: 14
         font.weight: Font.DemiBold
         color: Theme.isDark ? Theme.colorTextButton : Theme.colorRedDark
         // Laid out only while shown: hidden, the long text would be shaped and wrapped at start for

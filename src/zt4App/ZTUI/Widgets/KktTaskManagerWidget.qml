@@ -34,7 +34,7 @@ Rectangle {
             textFormat: Text.PlainText
             height: parent.height
             verticalAlignment: Text.AlignVCenter
-            font.pixelSize: DpiSettings.fontScaling(16)
+            font.pixelSize: 16
             font.weight: Font.DemiBold
             color: Theme.colorTextPrimary
             text: qsTr("Диспетчер команд")
@@ -74,7 +74,7 @@ Rectangle {
                         leftPadding: DpiSettings.scaling(4)
                         verticalAlignment: Text.AlignVCenter
                         elide: Text.ElideRight
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         font.bold: true
                         color: Theme.colorTextSecondary
                         text: modelData

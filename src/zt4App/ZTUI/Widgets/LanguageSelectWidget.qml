@@ -37,7 +37,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             height: DpiSettings.scaling(32)
             verticalAlignment: Text.AlignVCenter
-            font.pixelSize: DpiSettings.fontScaling(16)
+            font.pixelSize: 16
             font.bold: true
             color: Theme.colorTextPrimary
             textFormat: Text.PlainText
@@ -74,7 +74,7 @@ Rectangle {
                 height: DpiSettings.scaling(40)
                 anchors.verticalCenter: parent.verticalCenter
                 padding: 0
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.weight: Font.Normal
                 text: _row.modelData.name
                 checked: String(_row.modelData.action) === _widget.action

@@ -64,7 +64,7 @@ Rectangle {
             x: DpiSettings.paddingScaling(24)
             width: parent.width - 2 * x
             elide: Text.ElideRight
-            font.pixelSize: DpiSettings.fontScaling(16)
+            font.pixelSize: 16
             font.weight: Font.DemiBold
             color: Theme.colorTextPrimary
             textFormat: Text.PlainText

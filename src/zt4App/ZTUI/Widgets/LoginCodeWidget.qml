@@ -81,7 +81,7 @@ Rectangle {
         height: DpiSettings.scaling(48)
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        font.pixelSize: DpiSettings.fontScaling(16)
+        font.pixelSize: 16
         font.weight: Font.Bold
         color: Theme.colorTextPrimary
         textFormat: Text.PlainText

@@ -35,7 +35,7 @@ Rectangle {
         Text {
             width: _column.width
             horizontalAlignment: Text.AlignHCenter
-            font.pixelSize: DpiSettings.fontScaling(16)
+            font.pixelSize: 16
             font.weight: Font.Bold
             color: Theme.colorTextPrimary
             textFormat: Text.PlainText
@@ -107,7 +107,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.weight: Font.Normal
                 color: Theme.colorRed
             }
@@ -119,7 +119,7 @@ Rectangle {
                 width: _column.width
                 horizontalAlignment: Text.AlignHCenter
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.weight: Font.Normal
                 color: Theme.colorTextSecondary
             }
@@ -159,7 +159,7 @@ Rectangle {
                 width: _languageItems.width - DpiSettings.scaling(54)
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.weight: Font.Normal
                 color: Theme.colorTextPrimary
                 text: _widget.language

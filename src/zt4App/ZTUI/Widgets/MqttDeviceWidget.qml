@@ -38,7 +38,7 @@ Rectangle {
     Text {
         x: DpiSettings.scaling(24)
         y: DpiSettings.scaling(24)
-        font.pixelSize: DpiSettings.fontScaling(16)
+        font.pixelSize: 16
         font.weight: Font.Normal
         color: Theme.colorTextPrimary
         textFormat: Text.PlainText
@@ -109,7 +109,7 @@ Rectangle {
 
                     anchors.verticalCenter: parent.verticalCenter
                     leftPadding: 20
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorTextPrimary
                     textFormat: Text.PlainText
                     text: _row.name
@@ -153,7 +153,7 @@ Rectangle {
                     height: parent.height
                     horizontalAlignment: Text.AlignRight
                     verticalAlignment: Text.AlignVCenter
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: _row.statusColor
                     textFormat: Text.PlainText
                     text: qsTr(" -%1 c").arg(_row.diff)

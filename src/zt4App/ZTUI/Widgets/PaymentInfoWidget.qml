@@ -150,7 +150,7 @@ Rectangle {
                 objectName: "paymentinfo.electronicReceipt"
                 x: DpiSettings.scaling(16)
                 text: qsTr("Электронный чек")
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.bold: true
                 checked: _widget.isElectronicReceipt
                 onToggled: _widget.isElectronicReceipt = checked

@@ -63,7 +63,7 @@ Rectangle {
 
             Text {
                 anchors.baseline: _total.baseline
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 color: Theme.colorTextDisable
                 textFormat: Text.PlainText
                 text: _widget.currency
@@ -109,7 +109,7 @@ Rectangle {
 
             Text {
                 anchors.baseline: _odd.baseline
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 color: Theme.colorTextDisable
                 textFormat: Text.PlainText
                 text: _widget.currency

@@ -24,7 +24,7 @@ Rectangle {
         width: parent.width - 2 * x
         visible: !_widget.isVertical
         elide: Text.ElideRight
-        font.pixelSize: DpiSettings.fontScaling(16)
+        font.pixelSize: 16
         font.weight: Font.DemiBold
         color: Theme.colorTextPrimary
         textFormat: Text.PlainText

@@ -26,7 +26,7 @@ Rectangle {
         objectName: "rrsettings.title"
         x: DpiSettings.scaling(24)
         y: DpiSettings.scaling(24)
-        font.pixelSize: DpiSettings.fontScaling(16)
+        font.pixelSize: 16
         font.weight: Font.Normal
         color: Theme.colorTextPrimary
         textFormat: Text.PlainText
@@ -72,7 +72,7 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             width: parent.width - _badge.width - DpiSettings.scaling(8)
                             elide: Text.ElideRight
-                            font.pixelSize: DpiSettings.fontScaling(14)
+                            font.pixelSize: 14
                             color: Theme.colorTextSecondary
                             textFormat: Text.PlainText
                             text: _entity.name
@@ -104,7 +104,7 @@ Rectangle {
 
             Text {
                 objectName: "rrsettings.cdnTitle"
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.weight: Font.Normal
                 color: Theme.colorTextPrimary
                 textFormat: Text.PlainText
@@ -162,7 +162,7 @@ Rectangle {
 
                                 height: parent.height
                                 verticalAlignment: Text.AlignVCenter
-                                font.pixelSize: DpiSettings.fontScaling(14)
+                                font.pixelSize: 14
                                 color: Theme.colorTextSecondary
                                 textFormat: Text.PlainText
                                 text: _host.name
@@ -174,7 +174,7 @@ Rectangle {
                                 height: parent.height
                                 horizontalAlignment: Text.AlignRight
                                 verticalAlignment: Text.AlignVCenter
-                                font.pixelSize: DpiSettings.fontScaling(14)
+                                font.pixelSize: 14
                                 color: _widget.pingColor(_host.ping)
                                 textFormat: Text.PlainText
                                 text: qsTr("%1 мс").arg(_host.ping)

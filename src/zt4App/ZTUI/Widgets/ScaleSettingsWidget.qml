@@ -98,7 +98,7 @@ DeviceSettingsPanel {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
-                        font.pixelSize: DpiSettings.fontScaling(16)
+                        font.pixelSize: 16
                         font.bold: true
                         color: Theme.colorTextPrimary
                         text: qsTr("Положите что-нибудь на весы")
@@ -121,7 +121,7 @@ DeviceSettingsPanel {
                             textFormat: Text.PlainText
                             objectName: "scalesettingswidget.weight"
                             anchors.bottom: parent.bottom
-                            font.pixelSize: DpiSettings.fontScaling(24)
+                            font.pixelSize: 24
                             font.bold: true
                             color: Theme.colorTextPrimary
                             text: Utils.formatDecimal(_check.shownWeight, 3)
@@ -130,7 +130,7 @@ DeviceSettingsPanel {
                         Text {
                             textFormat: Text.PlainText
                             anchors.bottom: parent.bottom
-                            font.pixelSize: DpiSettings.fontScaling(18)
+                            font.pixelSize: 18
                             font.bold: true
                             color: Theme.colorTextDisable
                             text: qsTr("кг")

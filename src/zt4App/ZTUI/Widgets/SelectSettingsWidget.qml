@@ -42,7 +42,7 @@ Rectangle {
                 width: parent.width - DpiSettings.scaling(24)
                 height: DpiSettings.scaling(40)
                 spacing: 0
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.weight: Font.Normal
                 text: _row.modelData.name
                 checked: _widget.currentAction === _row.modelData.action

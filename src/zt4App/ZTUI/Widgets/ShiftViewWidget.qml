@@ -47,7 +47,7 @@ Rectangle {
         objectName: "shiftview.title"
         x: _widget._sideX
         y: DpiSettings.scaling(24)
-        font.pixelSize: DpiSettings.fontScaling(16)
+        font.pixelSize: 16
         font.weight: Font.DemiBold
         color: Theme.colorTextPrimary
         textFormat: Text.PlainText

@@ -61,7 +61,7 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 height: DpiSettings.scaling(32)
                 verticalAlignment: Text.AlignVCenter
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.bold: true
                 color: Theme.colorTextPrimary
                 textFormat: Text.PlainText

@@ -33,7 +33,7 @@ Item {
                 width: parent.width
                 height: DpiSettings.scaling(24)
                 verticalAlignment: Text.AlignVCenter
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.weight: Font.DemiBold
                 color: Theme.colorTextPrimary
                 text: qsTr("Настройки интерфейса")

@@ -151,7 +151,7 @@ Rectangle {
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             color: Theme.colorTextDark
-            font.pixelSize: DpiSettings.fontScaling(16)
+            font.pixelSize: 16
         }
     }
 

@@ -135,14 +135,14 @@ Item {
                     textFormat: Text.PlainText
                     text: qsTr("Итого:")
                     color: Theme.colorTextSecondary
-                    font.pixelSize: DpiSettings.fontScaling(10)
+                    font.pixelSize: 10
                 }
                 Text {
                     objectName: "menupage.bill.total"
                     textFormat: Text.PlainText
                     text: Utils.formatMoney(_bill.total + _bill.discount)
                     color: Theme.colorTextPrimary
-                    font.pixelSize: DpiSettings.fontScaling(12)
+                    font.pixelSize: 12
                     font.weight: Font.DemiBold
                 }
             }
@@ -154,14 +154,14 @@ Item {
                     textFormat: Text.PlainText
                     text: qsTr("Скидка:")
                     color: Theme.colorTextSecondary
-                    font.pixelSize: DpiSettings.fontScaling(10)
+                    font.pixelSize: 10
                 }
                 Text {
                     objectName: "menupage.bill.discount"
                     textFormat: Text.PlainText
                     text: qsTr("%1% (%2)").arg(_bill.discountPercent).arg(Utils.formatMoney(_bill.discount))
                     color: Theme.colorTextPrimary
-                    font.pixelSize: DpiSettings.fontScaling(12)
+                    font.pixelSize: 12
                     font.weight: Font.DemiBold
                 }
             }
@@ -180,7 +180,7 @@ Item {
                 textFormat: Text.PlainText
                 text: Utils.formatMoney(_bill.total)
                 color: Theme.colorTextPrimary
-                font.pixelSize: DpiSettings.fontScaling(18)
+                font.pixelSize: 18
                 font.weight: Font.DemiBold
             }
             Text {
@@ -188,7 +188,7 @@ Item {
                 textFormat: Text.PlainText
                 text: _bill.currency
                 color: Theme.colorTextDisable
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
             }
         }
     }
@@ -240,7 +240,7 @@ Item {
         width: _bill.width - x - DpiSettings.scaling(12)
         type: "secondary"
         // The button shares the row with three square buttons: a smaller type keeps the word whole.
-        pixelSize: DpiSettings.fontScaling(16)
+        pixelSize: 16
         margin: DpiSettings.scaling(8)
         text: _bill.enabledPayment ? qsTr("Оплатить") : qsTr("Оплачен")
         enabled: _bill.enabledPayment && _bill.enabledOrderPaymentButton

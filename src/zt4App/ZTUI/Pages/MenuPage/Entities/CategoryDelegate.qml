@@ -56,7 +56,7 @@ Rectangle {
             textFormat: Text.PlainText
             text: _tile.name
             color: _tile.textColor
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
             font.weight: Font.DemiBold
         }
     }

@@ -39,7 +39,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 text: qsTr("Описание:")
                 color: Theme.colorTextPrimary
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.bold: true
             }
             Image {
@@ -84,7 +84,7 @@ Rectangle {
                 text: _section.description
                 wrapMode: Text.WordWrap
                 color: Theme.colorTextPrimary
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
             }
             ZTTitleValueRow {
                 objectName: "descriptionitemcolumn.nutrition"

@@ -35,7 +35,7 @@ Rectangle {
         wrapMode: Text.Wrap
         elide: Text.ElideRight
         color: Theme.colorTextPrimary
-        font.pixelSize: DpiSettings.fontScaling(14)
+        font.pixelSize: 14
         font.weight: Font.DemiBold
     }
     Text {
@@ -46,7 +46,7 @@ Rectangle {
         text: _card.calcType === "percent" ? qsTr("%1 %").arg(String(_card.percent / 100).replace(".", ","))
                                            : qsTr("%1 %2").arg(Utils.formatMoney(_card.sum)).arg(_card.currency)
         color: Theme.colorTextPrimary
-        font.pixelSize: DpiSettings.fontScaling(18)
+        font.pixelSize: 18
         font.weight: Font.DemiBold
     }
     MouseArea {

@@ -38,7 +38,7 @@ Column {
                 textFormat: Text.PlainText
                 text: parent.modelData.label
                 color: Theme.colorTextPrimary
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
             }
             Text {
                 objectName: parent.modelData.name === "left" ? "" : "keginfocolumn." + parent.modelData.name + ".value"
@@ -48,7 +48,7 @@ Column {
                 textFormat: Text.PlainText
                 text: parent.modelData.value
                 color: parent.modelData.name === "date" ? Theme.colorTextSecondary : Theme.colorTextPrimary
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 font.weight: Font.Bold
             }
             KegLabel {

@@ -42,7 +42,7 @@ Item {
         text: _row.code.split("\u001d").join("{GS1}")
         elide: Text.ElideMiddle
         color: _row.statusColor
-        font.pixelSize: DpiSettings.fontScaling(12)
+        font.pixelSize: 12
     }
     Rectangle {
         id: _pill
@@ -71,7 +71,7 @@ Item {
             textFormat: Text.PlainText
             text: _row.statusText
             color: Theme.colorTextPrimary
-            font.pixelSize: DpiSettings.fontScaling(10)
+            font.pixelSize: 10
         }
         MouseArea {
             anchors.fill: parent
@@ -126,7 +126,7 @@ Item {
                 textFormat: Text.PlainText
                 text: qsTr("Ошибка")
                 color: Theme.colorTextSecondary
-                font.pixelSize: DpiSettings.fontScaling(12)
+                font.pixelSize: 12
                 font.weight: Font.Bold
             }
             Text {
@@ -136,7 +136,7 @@ Item {
                 text: _row.errorMessage
                 wrapMode: Text.Wrap
                 color: Theme.colorTextPrimary
-                font.pixelSize: DpiSettings.fontScaling(12)
+                font.pixelSize: 12
             }
         }
     }

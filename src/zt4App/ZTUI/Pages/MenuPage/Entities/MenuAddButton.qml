@@ -28,7 +28,7 @@ Rectangle {
         x: _addButton.width / 2 - width / 2
         y: _addButton.height / 2 - height / 2
         font.family: "Onest"
-        font.pixelSize: DpiSettings.fontScaling(14)
+        font.pixelSize: 14
         font.weight: 700
         color: _addButton.enabled ? Theme.colorTextButton : Theme.colorTextDisable
         textFormat: Text.PlainText

@@ -128,7 +128,7 @@ Rectangle {
             textFormat: Text.PlainText
             text: _texts.initials
             font.weight: Font.Bold
-            font.pixelSize: DpiSettings.fontScaling(70)
+            font.pixelSize: 70
         }
         Item {
             objectName: "menupage.menu." + _tile.menuId + ".favorite"
@@ -195,7 +195,7 @@ Rectangle {
             maximumLineCount: 2
             elide: Text.ElideRight
             color: Theme.colorTextPrimary
-            font.pixelSize: DpiSettings.fontScaling(16)
+            font.pixelSize: 16
         }
         Row {
             y: DpiSettings.scaling(62)
@@ -207,14 +207,14 @@ Rectangle {
                 textFormat: Text.PlainText
                 text: _texts.priceText
                 color: Theme.colorTextPrimary
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 font.weight: Font.DemiBold
             }
             Text {
                 textFormat: Text.PlainText
                 text: _tile.currency
                 color: Theme.colorTextDisable
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 font.weight: Font.DemiBold
             }
         }

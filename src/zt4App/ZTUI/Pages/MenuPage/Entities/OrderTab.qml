@@ -57,7 +57,7 @@ Item {
         textFormat: Text.PlainText
         text: "#" + _tab.orderNumber
         color: Theme.colorTextPrimary
-        font.pixelSize: DpiSettings.fontScaling(12)
+        font.pixelSize: 12
         font.weight: Font.Bold
     }
     MouseArea {

@@ -171,7 +171,7 @@ SwipeDelegate {
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
                         text: _line.recipeName !== "" ? _line.name + ", " + _line.recipeName : _line.name
-                        font.pixelSize: DpiSettings.fontScaling(16)
+                        font.pixelSize: 16
                         color: Theme.colorTextSecondary
                     }
                 }
@@ -273,7 +273,7 @@ SwipeDelegate {
                         textFormat: Text.PlainText
                         text: _line.quantityNumber
                         color: Theme.colorTextPrimary
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                     }
                     TextButton {
                         objectName: "receiptline.plus"
@@ -289,7 +289,7 @@ SwipeDelegate {
                     visible: !_line.stepperVisible && _line.quantityTextVisible
                     textFormat: Text.PlainText
                     text: _line.quantityText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     font.weight: Font.DemiBold
                     color: Theme.colorTextSecondary
                 }
@@ -305,21 +305,21 @@ SwipeDelegate {
                         rightPadding: DpiSettings.scaling(4)
                         textFormat: Text.PlainText
                         text: qsTr("сохраняется…")
-                        font.pixelSize: DpiSettings.fontScaling(12)
+                        font.pixelSize: 12
                         color: Theme.colorTextDisable
                     }
                     Text {
                         objectName: "receiptline.amount"
                         textFormat: Text.PlainText
                         text: Utils.formatMoney(_line.total + _line.discountReceipt)
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         font.weight: Font.DemiBold
                         color: _line.discount !== 0 ? Theme.colorGreen : Theme.colorTextPrimary
                     }
                     Text {
                         textFormat: Text.PlainText
                         text: _line.currency
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         font.weight: Font.DemiBold
                         color: Theme.colorTextDisable
                     }

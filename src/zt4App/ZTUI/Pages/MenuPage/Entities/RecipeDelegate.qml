@@ -73,7 +73,7 @@ Item {
                 wrapMode: Text.Wrap
                 font.strikeout: _row.type === "remove" && !_row.isCheckedState
                 color: Theme.colorTextPrimary
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
             }
         }
         Text {
@@ -85,7 +85,7 @@ Item {
             textFormat: Text.PlainText
             text: qsTr("%1 %2").arg(Utils.formatMoney(_row.price)).arg(_row.currency)
             color: Theme.colorTextPrimary
-            font.pixelSize: DpiSettings.fontScaling(16)
+            font.pixelSize: 16
         }
         // The quantity of an extra; the chooser bounds it.
         ZTSpinBox {

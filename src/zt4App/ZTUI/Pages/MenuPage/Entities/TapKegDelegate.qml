@@ -50,7 +50,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 text: (_card.quantity - _card.usedQuantity).toFixed(1).replace(".", ",")
                 color: Theme.colorTextDark
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 font.weight: Font.Bold
             }
         }
@@ -63,14 +63,14 @@ Rectangle {
                 textFormat: Text.PlainText
                 text: _card.tapName
                 color: Theme.colorTextPrimary
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
             }
             Text {
                 objectName: "tapkegdelegate.date"
                 textFormat: Text.PlainText
                 text: _card.rottedAt > 0 ? qsTr("До %1").arg(KegDate.format(_card.rottedAt, false)) : "—"
                 color: Theme.colorTextSecondary
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
             }
         }
     }

@@ -24,7 +24,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(18)
+            font.pixelSize: 18
             font.weight: Font.DemiBold
             color: Theme.colorTextSecondary
             text: qsTr("Выберите категорию")
@@ -38,7 +38,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(18)
+            font.pixelSize: 18
             font.weight: Font.DemiBold
             color: Theme.colorTextSecondary
             text: qsTr("Выберите позицию для добавления в заказ")

@@ -132,7 +132,7 @@ Dialog {
                         textFormat: Text.PlainText
                         text: qsTr("Вес тары")
                         color: Theme.colorTextButton
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                     }
                     Row {
                         anchors.right: parent.right
@@ -144,14 +144,14 @@ Dialog {
                             textFormat: Text.PlainText
                             text: String(_dialog.taraWeight).replace(".", ",")
                             color: Theme.colorTextButton
-                            font.pixelSize: DpiSettings.fontScaling(14)
+                            font.pixelSize: 14
                             font.weight: Font.DemiBold
                         }
                         Text {
                             textFormat: Text.PlainText
                             text: qsTr("кг")
                             color: Theme.colorTextDisable
-                            font.pixelSize: DpiSettings.fontScaling(14)
+                            font.pixelSize: 14
                             font.weight: Font.DemiBold
                         }
                     }

@@ -82,7 +82,7 @@ Dialog {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(18)
+                    font.pixelSize: 18
                     font.weight: Font.DemiBold
                     color: Theme.colorTextPrimary
                     text: _dialog.label

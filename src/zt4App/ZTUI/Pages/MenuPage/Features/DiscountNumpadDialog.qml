@@ -114,7 +114,7 @@ Dialog {
                     textFormat: Text.PlainText
                     text: _dialog.title
                     color: Theme.colorTextDisable
-                    font.pixelSize: DpiSettings.fontScaling(12)
+                    font.pixelSize: 12
                 }
                 Row {
                     x: DpiSettings.scaling(16)
@@ -162,7 +162,7 @@ Dialog {
                                 textFormat: Text.PlainText
                                 text: parent.modelData.text
                                 color: _dialog.isPercent === parent.modelData.percent ? Theme.colorTextButton : Theme.colorTextPrimary
-                                font.pixelSize: DpiSettings.fontScaling(16)
+                                font.pixelSize: 16
                                 font.weight: Font.DemiBold
                             }
                             MouseArea {
@@ -183,14 +183,14 @@ Dialog {
                         textFormat: Text.PlainText
                         text: qsTr("%1:").arg(_dialog.footerText)
                         color: Theme.colorRed
-                        font.pixelSize: DpiSettings.fontScaling(12)
+                        font.pixelSize: 12
                     }
                     Text {
                         objectName: "discount_numpad_dialog.footer_price"
                         textFormat: Text.PlainText
                         text: qsTr("%1 %2").arg(Utils.formatMoney(_dialog.footerPrice)).arg(_dialog.currency)
                         color: Theme.colorRed
-                        font.pixelSize: DpiSettings.fontScaling(12)
+                        font.pixelSize: 12
                     }
                 }
             }
@@ -236,7 +236,7 @@ Dialog {
                             textFormat: Text.PlainText
                             text: parent.modelData.label
                             color: Theme.colorTextSecondary
-                            font.pixelSize: DpiSettings.fontScaling(14)
+                            font.pixelSize: 14
                         }
                         Text {
                             objectName: "discount_numpad_dialog." + parent.modelData.name
@@ -245,7 +245,7 @@ Dialog {
                             textFormat: Text.PlainText
                             text: parent.modelData.value + parent.modelData.suffix
                             color: Theme.colorTextPrimary
-                            font.pixelSize: DpiSettings.fontScaling(14)
+                            font.pixelSize: 14
                             font.weight: Font.DemiBold
                         }
                         ZTDivider {

@@ -125,7 +125,7 @@ Column {
                     textFormat: Text.PlainText
                     text: parent.modelData.label
                     color: Theme.colorTextPrimary
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                 }
                 Text {
                     objectName: "keginfoview." + parent.modelData.name
@@ -134,7 +134,7 @@ Column {
                     textFormat: Text.PlainText
                     text: parent.modelData.value
                     color: Theme.colorTextPrimary
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     font.weight: Font.Bold
                 }
                 ZTDivider {
@@ -164,7 +164,7 @@ Column {
                 textFormat: Text.PlainText
                 text: qsTr("Код маркировки")
                 color: Theme.colorTextPrimary
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
             }
             Row {
                 anchors.right: parent.right
@@ -208,7 +208,7 @@ Column {
                 text: qsTr("РР: %1").arg(_view.current ? _view.current.markcodeDescription : "")
                 wrapMode: Text.Wrap
                 color: Theme.colorTextSecondary
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
             }
         }
     }

@@ -97,7 +97,7 @@ Dialog {
                         text: Utils.signMenu(_dialog.name)
                         color: Utils.colorByText(_dialog.name)
                         font.weight: Font.Bold
-                        font.pixelSize: DpiSettings.fontScaling(24)
+                        font.pixelSize: 24
                     }
                 }
                 Text {
@@ -108,7 +108,7 @@ Dialog {
                     text: _dialog.name
                     wrapMode: Text.Wrap
                     color: Theme.colorTextSecondary
-                    font.pixelSize: DpiSettings.fontScaling(16)
+                    font.pixelSize: 16
                 }
             }
 
@@ -120,7 +120,7 @@ Dialog {
                 text: _dialog.description
                 wrapMode: Text.WordWrap
                 color: Theme.colorTextPrimary
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
             }
 
             Item {
@@ -156,7 +156,7 @@ Dialog {
                                 textFormat: Text.PlainText
                                 text: Number(parent.modelData.value).toFixed(2).replace(".", ",")
                                 color: Theme.colorTextPrimary
-                                font.pixelSize: DpiSettings.fontScaling(16)
+                                font.pixelSize: 16
                                 font.weight: Font.DemiBold
                             }
                             Text {
@@ -164,7 +164,7 @@ Dialog {
                                 textFormat: Text.PlainText
                                 text: parent.modelData.type
                                 color: Theme.colorTextSecondary
-                                font.pixelSize: DpiSettings.fontScaling(12)
+                                font.pixelSize: 12
                             }
                         }
                     }
@@ -192,7 +192,7 @@ Dialog {
                         textFormat: Text.PlainText
                         text: parent.modelData.title
                         color: Theme.colorTextPrimary
-                        font.pixelSize: DpiSettings.fontScaling(16)
+                        font.pixelSize: 16
                         font.weight: Font.Medium
                     }
                     Text {
@@ -202,7 +202,7 @@ Dialog {
                         text: parent.modelData.value
                         wrapMode: Text.Wrap
                         color: Theme.colorTextSecondary
-                        font.pixelSize: DpiSettings.fontScaling(16)
+                        font.pixelSize: 16
                         font.weight: Font.Medium
                     }
                 }

@@ -84,7 +84,7 @@ Dialog {
                         textFormat: Text.PlainText
                         text: _dialog.getActionType(parent.section)
                         color: Theme.colorTextPrimary
-                        font.pixelSize: DpiSettings.fontScaling(18)
+                        font.pixelSize: 18
                         font.weight: Font.DemiBold
                     }
                     Text {
@@ -97,7 +97,7 @@ Dialog {
                         textFormat: Text.PlainText
                         text: _dialog.getMaxSteps(parent.section)
                         color: Theme.colorTextSecondary
-                        font.pixelSize: DpiSettings.fontScaling(16)
+                        font.pixelSize: 16
                         font.weight: Font.DemiBold
                     }
                 }

@@ -210,7 +210,7 @@ Dialog {
                             text: Utils.signMenu(_dialog.name)
                             color: Utils.colorByText(_dialog.name)
                             font.weight: Font.Bold
-                            font.pixelSize: DpiSettings.fontScaling(24)
+                            font.pixelSize: 24
                         }
                     }
                     Column {
@@ -224,7 +224,7 @@ Dialog {
                             text: _dialog.name
                             wrapMode: Text.Wrap
                             color: Theme.colorTextSecondary
-                            font.pixelSize: DpiSettings.fontScaling(16)
+                            font.pixelSize: 16
                         }
                         Row {
                             spacing: DpiSettings.scaling(8)
@@ -235,7 +235,7 @@ Dialog {
                                 textFormat: Text.PlainText
                                 text: _dialog.recipeName
                                 color: Theme.colorTextSecondary
-                                font.pixelSize: DpiSettings.fontScaling(14)
+                                font.pixelSize: 14
                             }
                             Text {
                                 objectName: "infodialog.recipe_price"
@@ -243,7 +243,7 @@ Dialog {
                                 textFormat: Text.PlainText
                                 text: qsTr("+%1 %2").arg(Utils.formatMoney(_dialog.recipePrice)).arg(_dialog.currency)
                                 color: Theme.colorTextSecondary
-                                font.pixelSize: DpiSettings.fontScaling(14)
+                                font.pixelSize: 14
                             }
                         }
                     }
@@ -287,7 +287,7 @@ Dialog {
                             textFormat: Text.PlainText
                             text: qsTr("Маркировка:")
                             color: Theme.colorTextPrimary
-                            font.pixelSize: DpiSettings.fontScaling(16)
+                            font.pixelSize: 16
                             font.weight: Font.Medium
                         }
                         MarkirovkaBadge {
@@ -334,7 +334,7 @@ Dialog {
                             text: modelData.title.arg(modelData.text)
                             wrapMode: Text.Wrap
                             color: Theme.colorTextSecondary
-                            font.pixelSize: DpiSettings.fontScaling(14)
+                            font.pixelSize: 14
                         }
                     }
                     ZTDivider {
@@ -359,7 +359,7 @@ Dialog {
                             textFormat: Text.PlainText
                             text: qsTr("Статус готовки:")
                             color: Theme.colorTextPrimary
-                            font.pixelSize: DpiSettings.fontScaling(16)
+                            font.pixelSize: 16
                             font.weight: Font.DemiBold
                         }
                         ZTBadge {
@@ -406,7 +406,7 @@ Dialog {
                         textFormat: Text.PlainText
                         text: qsTr("Количество: %1 %2").arg(String(_dialog.quantity).replace(".", ",")).arg(_dialog.measurement)
                         color: Theme.colorTextPrimary
-                        font.pixelSize: DpiSettings.fontScaling(16)
+                        font.pixelSize: 16
                         font.weight: Font.Medium
                     }
                     TextButton {
@@ -436,7 +436,7 @@ Dialog {
                         textFormat: Text.PlainText
                         text: qsTr("Модификаторы:")
                         color: Theme.colorTextPrimary
-                        font.pixelSize: DpiSettings.fontScaling(16)
+                        font.pixelSize: 16
                         font.weight: Font.Medium
                     }
                     Flow {
@@ -493,7 +493,7 @@ Dialog {
                             textFormat: Text.PlainText
                             text: qsTr("Скидки:")
                             color: Theme.colorTextPrimary
-                            font.pixelSize: DpiSettings.fontScaling(16)
+                            font.pixelSize: 16
                             font.weight: Font.Medium
                         }
                         ZTBadge {
@@ -543,7 +543,7 @@ Dialog {
                             textFormat: Text.PlainText
                             text: qsTr("Комментарий:")
                             color: Theme.colorTextPrimary
-                            font.pixelSize: DpiSettings.fontScaling(16)
+                            font.pixelSize: 16
                             font.weight: Font.Medium
                         }
                         Text {
@@ -554,7 +554,7 @@ Dialog {
                             text: _dialog.comment
                             wrapMode: Text.Wrap
                             color: Theme.colorTextSecondary
-                            font.pixelSize: DpiSettings.fontScaling(16)
+                            font.pixelSize: 16
                         }
                         ZTBadge {
                             objectName: "infodialog.comment_none"

@@ -52,7 +52,7 @@ Dialog {
                 textFormat: Text.PlainText
                 text: qsTr("Выберите техкарту")
                 color: Theme.colorTextSecondary
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 font.weight: Font.DemiBold
             }
             ListView {
@@ -97,7 +97,7 @@ Dialog {
                             textFormat: Text.PlainText
                             text: _row.name
                             color: Theme.colorTextPrimary
-                            font.pixelSize: DpiSettings.fontScaling(14)
+                            font.pixelSize: 14
                             font.weight: Font.Bold
                         }
                         Text {
@@ -108,7 +108,7 @@ Dialog {
                             textFormat: Text.PlainText
                             text: qsTr("+ %1 %2").arg(Utils.formatMoney(_row.recipePrice)).arg(_dialog.currency)
                             color: Theme.colorTextSecondary
-                            font.pixelSize: DpiSettings.fontScaling(14)
+                            font.pixelSize: 14
                         }
                         Text {
                             objectName: "recipe_dialog.price"
@@ -118,7 +118,7 @@ Dialog {
                             textFormat: Text.PlainText
                             text: qsTr("= %1 %2").arg(Utils.formatMoney(_row.recipePrice + _row.menuPrice)).arg(_dialog.currency)
                             color: Theme.colorTextPrimary
-                            font.pixelSize: DpiSettings.fontScaling(14)
+                            font.pixelSize: 14
                         }
                     }
                     MouseArea {

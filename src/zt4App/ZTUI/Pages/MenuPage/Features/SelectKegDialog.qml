@@ -106,7 +106,7 @@ Dialog {
                             text: _dialog.menuName
                             wrapMode: Text.Wrap
                             color: Theme.colorTextPrimary
-                            font.pixelSize: DpiSettings.fontScaling(18)
+                            font.pixelSize: 18
                             font.weight: Font.Bold
                         }
                         Text {
@@ -115,7 +115,7 @@ Dialog {
                             text: _dialog.menuDescription
                             wrapMode: Text.Wrap
                             color: Theme.colorTextSecondary
-                            font.pixelSize: DpiSettings.fontScaling(14)
+                            font.pixelSize: 14
                         }
                         Item {
                             width: 1
@@ -155,7 +155,7 @@ Dialog {
                         textFormat: Text.PlainText
                         text: qsTr("Итого")
                         color: Theme.colorTextPrimary
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                     }
                     Row {
                         anchors.right: parent.right
@@ -167,14 +167,14 @@ Dialog {
                             textFormat: Text.PlainText
                             text: _dialog.totalText
                             color: Theme.colorTextPrimary
-                            font.pixelSize: DpiSettings.fontScaling(14)
+                            font.pixelSize: 14
                             font.weight: Font.Bold
                         }
                         Text {
                             textFormat: Text.PlainText
                             text: _dialog.currency
                             color: Theme.colorTextDisable
-                            font.pixelSize: DpiSettings.fontScaling(14)
+                            font.pixelSize: 14
                             font.weight: Font.Bold
                         }
                     }

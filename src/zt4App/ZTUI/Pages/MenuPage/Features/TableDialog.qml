@@ -63,7 +63,7 @@ Dialog {
                         textFormat: Text.PlainText
                         text: qsTr("Выберите стол")
                         color: Theme.colorTextSecondary
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         font.weight: Font.Bold
                     }
                     ListView {
@@ -106,7 +106,7 @@ Dialog {
                                 textFormat: Text.PlainText
                                 text: _row.nameRole
                                 color: Theme.colorTextPrimary
-                                font.pixelSize: DpiSettings.fontScaling(14)
+                                font.pixelSize: 14
                                 font.weight: Font.Bold
                             }
                             Text {
@@ -115,7 +115,7 @@ Dialog {
                                 textFormat: Text.PlainText
                                 text: _row.hallNameRole
                                 color: Theme.colorTextSecondary
-                                font.pixelSize: DpiSettings.fontScaling(12)
+                                font.pixelSize: 12
                             }
                             MouseArea {
                                 anchors.fill: parent

@@ -50,7 +50,7 @@ Dialog {
                     textFormat: Text.PlainText
                     text: qsTr("Выберите официанта")
                     color: Theme.colorTextSecondary
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     font.weight: Font.Bold
                 }
                 ListView {
@@ -100,7 +100,7 @@ Dialog {
                             textFormat: Text.PlainText
                             text: qsTr("%1 %2").arg(_row.lastnameRole).arg(_row.firstnameRole)
                             color: Theme.colorTextPrimary
-                            font.pixelSize: DpiSettings.fontScaling(14)
+                            font.pixelSize: 14
                             font.weight: Font.Bold
                         }
                         MouseArea {

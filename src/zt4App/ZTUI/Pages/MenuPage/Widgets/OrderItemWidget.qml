@@ -84,7 +84,7 @@ Item {
                 visible: _panel.enabledTables
                 textFormat: Text.PlainText
                 text: qsTr("Стол %1").arg(_panel.tableName !== "" ? _panel.tableName : qsTr("не выбран"))
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 font.weight: Font.DemiBold
                 color: Theme.colorTextPrimary
             }
@@ -94,7 +94,7 @@ Item {
                 visible: _panel.enabledTables
                 textFormat: Text.PlainText
                 text: _panel.hallName
-                font.pixelSize: DpiSettings.fontScaling(12)
+                font.pixelSize: 12
                 color: Theme.colorTextSecondary
             }
             Row {

@@ -68,7 +68,7 @@ Dialog {
 
                 x: DpiSettings.scaling(16)
                 y: DpiSettings.scaling(32)
-                font.pixelSize: DpiSettings.fontScaling(14)
+                font.pixelSize: 14
                 font.bold: true
                 color: Theme.colorTextSecondary
                 textFormat: Text.PlainText
@@ -133,7 +133,7 @@ Dialog {
 
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
-                            font.pixelSize: DpiSettings.fontScaling(14)
+                            font.pixelSize: 14
                             font.weight: Font.DemiBold
                             color: Theme.colorTextPrimary
                             textFormat: Text.PlainText

@@ -69,7 +69,7 @@ Dialog {
                         width: parent.width
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         font.weight: Font.DemiBold
                         color: Theme.colorTextPrimary
                         text: _openTableDialog.tableName
@@ -80,7 +80,7 @@ Dialog {
                         width: parent.width
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
-                        font.pixelSize: DpiSettings.fontScaling(14)
+                        font.pixelSize: 14
                         color: Theme.colorTextSecondary
                         text: _openTableDialog.hallName
                     }
@@ -136,7 +136,7 @@ Dialog {
                 Text {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    font.pixelSize: DpiSettings.fontScaling(18)
+                    font.pixelSize: 18
                     color: Theme.colorTextSecondary
                     textFormat: Text.PlainText
                     text: qsTr("Заказов нет")

@@ -52,7 +52,7 @@ Dialog {
 
             x: DpiSettings.scaling(16)
             y: DpiSettings.scaling(32)
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
             font.bold: true
             color: Theme.colorTextSecondary
             textFormat: Text.PlainText
@@ -105,7 +105,7 @@ Dialog {
                     width: parent.width - x - DpiSettings.scaling(12)
                     anchors.verticalCenter: parent.verticalCenter
                     elide: Text.ElideRight
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     font.bold: true
                     color: Theme.colorTextPrimary
                     textFormat: Text.PlainText

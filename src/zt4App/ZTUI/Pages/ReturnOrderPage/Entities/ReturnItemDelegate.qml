@@ -51,7 +51,7 @@ Item {
                 wrapMode: Text.Wrap
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
-                font.pixelSize: DpiSettings.fontScaling(16)
+                font.pixelSize: 16
                 color: Theme.colorTextPrimary
                 text: _delegate.name
             }
@@ -68,7 +68,7 @@ Item {
 
                     objectName: "returnitemdelegate.amount"
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(16)
+                    font.pixelSize: 16
                     font.bold: true
                     color: Theme.colorTextPrimary
                     text: Utils.formatMoney(Math.round(_delegate.price * _delegate.quantityState))
@@ -76,7 +76,7 @@ Item {
                 Text {
                     anchors.baseline: _amount.baseline
                     textFormat: Text.PlainText
-                    font.pixelSize: DpiSettings.fontScaling(14)
+                    font.pixelSize: 14
                     color: Theme.colorTextDisable
                     text: _delegate.currency
                 }
@@ -119,7 +119,7 @@ Item {
             objectName: "returnitemdelegate.weight"
             visible: _delegate.isBulk
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
             color: Theme.colorTextSecondary
             text: _delegate.weightText(_delegate.baseQuantity) + " " + _delegate.measurement
         }
@@ -130,7 +130,7 @@ Item {
             objectName: "returnitemdelegate.writeoff"
             height: DpiSettings.scaling(26)
             leftPadding: 0
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
             text: qsTr("Списать товар со склада")
             checked: _delegate.isWriteOffMode
             // The model takes the flag without announcing it: the switch keeps what was chosen.

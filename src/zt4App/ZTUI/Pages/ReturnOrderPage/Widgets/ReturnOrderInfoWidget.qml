@@ -68,7 +68,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             elide: Text.ElideRight
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(_fact.accent ? 16 : 14)
+            font.pixelSize: _fact.accent ? 16 : 14
             font.bold: _fact.accent
             color: _fact.accent ? Theme.colorBrand : Theme.colorTextSecondary
         }
@@ -82,7 +82,7 @@ Rectangle {
             horizontalAlignment: Text.AlignRight
             elide: Text.ElideRight
             textFormat: Text.PlainText
-            font.pixelSize: DpiSettings.fontScaling(14)
+            font.pixelSize: 14
             font.bold: true
             color: Theme.colorTextPrimary
         }
