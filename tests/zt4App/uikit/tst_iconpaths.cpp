@@ -2,6 +2,8 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -30,6 +32,37 @@ private Q_SLOTS:
         }
         QVERIFY(seen > 10);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
+    }
+
+    // The login page's pictures at one device pixel per unit are drawn ahead (icons/drawn): each is
+    // its picture as the page would have it drawn, at the size the page asks for. With
+    // ZT4_DRAW_ICONS set to the source's icons folder, they are drawn anew there.
+    void drawnIconsAreTheirPictures_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("drawn");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("product mark") << "logo/zt-logo-terminal.svg" << "drawn/zt-logo-terminal-220x28.png" << QSize(220, 28);
+        QTest::newRow("language") << "language-gray.svg" << "drawn/language-gray-18x18.png" << QSize(18, 18);
+        QTest::newRow("language row's arrow") << "arrow-forward-white.svg" << "drawn/arrow-forward-white-20x20.png"
+                                              << QSize(20, 20);
+        QTest::newRow("way out") << "exit-white.svg" << "drawn/exit-white-20x20.png" << QSize(20, 20);
+    }
+
+    void drawnIconsAreTheirPictures()
+    {
+        QFETCH(QString, picture);
+        QFETCH(QString, drawn);
+        QFETCH(QSize, size);
+        QImageReader reader(QStringLiteral(":/icons/") + picture);
+        reader.setScaledSize(size);
+        const QImage expected = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY2(!expected.isNull(), qPrintable(reader.errorString()));
+        if (const QString folder = qEnvironmentVariable("ZT4_DRAW_ICONS"); !folder.isEmpty())
+            QVERIFY(expected.save(folder + QLatin1Char('/') + drawn));
+        const QImage made = QImage(QStringLiteral(":/icons/") + drawn).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(made.size(), size);
+        QVERIFY(made == expected);
     }
 
     void flagsOfTheCountryListExist()

@@ -194,7 +194,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 type: "clear"
                 size: "xs"
-                source: "qrc:/icons/exit-white.svg"
+                source: DpiSettings.unscaled ? "qrc:/icons/drawn/exit-white-20x20.png" : "qrc:/icons/exit-white.svg"
                 onClicked: Qt.quit()
             }
         }

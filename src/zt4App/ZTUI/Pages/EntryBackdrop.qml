@@ -40,7 +40,7 @@ Item {
             height: DpiSettings.scaling(28)
             fillMode: Image.PreserveAspectFit
             horizontalAlignment: Image.AlignLeft
-            source: "qrc:/icons/logo/zt-logo-terminal.svg"
+            source: DpiSettings.unscaled ? "qrc:/icons/drawn/zt-logo-terminal-220x28.png" : "qrc:/icons/logo/zt-logo-terminal.svg"
             sourceSize: Qt.size(width, height)
 
             ZTClickCounter {

@@ -5,6 +5,10 @@ QtObject {
     id: _dpiSettings
 
     property double dpi: Qt.application.screens.length > 0 ? Qt.application.screens[0].pixelDensity * 25.4 : 96
+    // Sizes are drawn as written, one device pixel each: the login page then shows its pictures
+    // drawn ahead at those sizes (icons/drawn) instead of drawing them at start.
+    readonly property bool unscaled: dpi < 120
+                                     && (Qt.application.screens.length === 0 || Qt.application.screens[0].devicePixelRatio === 1)
     property int parentWidth: 0
     // Narrow windows trim fonts, paddings and side panels; 1024 still belongs to the narrowest band.
     property int fontScale: parentWidth <= 1024 ? 6 : parentWidth < 1140 ? 4 : parentWidth < 1280 ? 2 : 0

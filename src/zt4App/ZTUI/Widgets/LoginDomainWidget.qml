@@ -150,7 +150,7 @@ Rectangle {
                 width: DpiSettings.scaling(18)
                 height: DpiSettings.scaling(18)
                 sourceSize: Qt.size(width, height)
-                source: "qrc:/icons/language-gray.svg"
+                source: DpiSettings.unscaled ? "qrc:/icons/drawn/language-gray-18x18.png" : "qrc:/icons/language-gray.svg"
             }
 
             Text {
@@ -170,7 +170,8 @@ Rectangle {
                 width: DpiSettings.scaling(20)
                 height: DpiSettings.scaling(20)
                 sourceSize: Qt.size(width, height)
-                source: "qrc:/icons/arrow-forward-white.svg"
+                source: DpiSettings.unscaled ? "qrc:/icons/drawn/arrow-forward-white-20x20.png"
+                                             : "qrc:/icons/arrow-forward-white.svg"
             }
         }
 
