@@ -312,14 +312,6 @@ Window {
         }
     }
 
-    Connections {
-        target: appCore
-
-        function onReadyChanged() {
-            _app.buildTheRest()
-        }
-    }
-
     // A page off the stack, built after the first frame. Loaded by its file, so that Main does not
     // load the page's types before its first frame. Hidden while it is being built, and so off the
     // stack as before: the stack shows a pushed page, whose parent item it becomes.
@@ -377,26 +369,22 @@ Window {
             asynchronous: true
             source: "ZTUI/Shared/PageStack.qml"
 
-            onLoaded: item.pushNow(_authPage)
-        }
-
-        Connections {
-            target: _stackLoader.item
-
-            function onCurrentItemChanged() {
-                const current = _stackLoader.item.currentItem
-                // Back on the order list, no order stays selected.
-                if (current && current === _ordersLoader.item)
-                    appCore.dispatch("reset_selected_order", {}, function () {})
-                _app.updatePageMenu()
-            }
-            // Back on the order list, once it has come in, the waiter is between orders: the script heap is
-            // collected there. Left to come when the heap is full, the collection (10 ms or more of the GUI
-            // thread) falls inside a tap, as the taps allocate most: the line's delegate, its bindings.
-            function onBusyChanged() {
-                const stack = _stackLoader.item
-                if (!stack.busy && stack.currentItem && stack.currentItem === _ordersLoader.item)
-                    gc()
+            onLoaded: {
+                const stack = item
+                stack.currentItemChanged.connect(function () {
+                    // Back on the order list, no order stays selected.
+                    if (stack.currentItem && stack.currentItem === _ordersLoader.item)
+                        appCore.dispatch("reset_selected_order", {}, function () {})
+                    _app.updatePageMenu()
+                })
+                // Back on the order list, once it has come in, the waiter is between orders: the script heap
+                // is collected there. Left to come when the heap is full, the collection (10 ms or more of the
+                // GUI thread) falls inside a tap, as the taps allocate most: the line's delegate, its bindings.
+                stack.busyChanged.connect(function () {
+                    if (!stack.busy && stack.currentItem && stack.currentItem === _ordersLoader.item)
+                        gc()
+                })
+                stack.pushNow(_authPage)
             }
         }
 
@@ -429,40 +417,82 @@ Window {
             onSecretMenuCalled: _app.openServiceMenu()
         }
 
+        // What the pages raise is connected as each is built; only Main changes the stack. The
+        // window answers the support buttons of the loading and PIN pages.
         PageLoader {
             id: _loadingLoader
 
             source: "ZTUI/Pages/LoadingPage.qml"
+
+            onLoaded: {
+                item.supportAvailable = true
+                item.dbSynced.connect(function () { _app.stack().push(_app.page(_blockLoader)) })
+                item.supportClicked.connect(_app.openSupport)
+            }
         }
 
         PageLoader {
             id: _blockLoader
 
             source: "ZTUI/Pages/BlockPage.qml"
+
+            onLoaded: {
+                item.supportAvailable = true
+                item.userSigned.connect(function () {
+                    _app.stack().push(_app.page(appCore.qmlEnv.generalShiftIsOpened ? _ordersLoader : _shiftLoader))
+                })
+                item.supportClicked.connect(_app.openSupport)
+            }
         }
 
         PageLoader {
             id: _shiftLoader
 
             source: "ZTUI/Pages/ShiftPage/ShiftPage.qml"
+
+            onLoaded: {
+                item.shiftOpened.connect(function () { _app.rebuildWith(_app.page(_ordersLoader)) })
+                item.generalShiftClosed.connect(function () { _app.rebuildWith(_app.page(_shiftLoader)) })
+                item.backClicked.connect(_app.back)
+            }
         }
 
+        // The return page opens for the paid order the orders page chose.
         PageLoader {
             id: _ordersLoader
 
             source: "ZTUI/Pages/OrdersPage/OrdersPage.qml"
+
+            onLoaded: {
+                item.orderClicked.connect(function () {
+                    if (_app.isOnlyInputPages)
+                        _app.stack().push(_app.page(_menuLoader))
+                    else
+                        _app.openOrderFromDeepStack()
+                })
+                item.returnOrderClicked.connect(function () { _app.stack().push(_app.built(_returnLoader)) })
+            }
         }
 
+        // The guests page opens over the menu page.
         PageLoader {
             id: _menuLoader
 
             source: "ZTUI/Pages/MenuPage/MenuPage.qml"
+
+            onLoaded: {
+                item.paymentClicked.connect(function () { _app.stack().push(_app.page(_paymentLoader)) })
+                item.ordersEnded.connect(function () { _app.stack().pop() })
+                item.clientPageClicked.connect(function () { _app.stack().push(_app.built(_clientLoader)) })
+            }
         }
 
         PageLoader {
             id: _paymentLoader
 
             source: "ZTUI/Pages/PaymentPage/PaymentPage.qml"
+
+            onLoaded: item.paymentFinished.connect(function () { _app.popTo(_ordersLoader.item) })
         }
 
         PageLoader {
@@ -471,10 +501,13 @@ Window {
             source: "ZTUI/Pages/WarehousePage/WarehousePage.qml"
         }
 
+        // Left once nothing is left to return.
         PageLoader {
             id: _returnLoader
 
             source: "ZTUI/Pages/ReturnOrderPage/ReturnOrderPage.qml"
+
+            onLoaded: item.returnFinished.connect(function () { _app.popTo(_ordersLoader.item) })
         }
 
         PageLoader {
@@ -490,128 +523,15 @@ Window {
         }
 
         // Built when the menu page first asks for it; the client action finds it there by its name.
+        // Left once a guest is chosen or the user cancels.
         PageLoader {
             id: _clientLoader
 
             source: "ZTUI/Pages/ClientPage/ClientPage.qml"
-        }
 
-        // What the pages raise; only Main changes the stack.
-        Connections {
-            target: _loadingLoader.item
-
-            function onDbSynced() {
-                _app.stack().push(_app.page(_blockLoader))
-            }
-            function onSupportClicked() {
-                _app.openSupport()
-            }
-        }
-
-        Connections {
-            target: _blockLoader.item
-
-            function onUserSigned() {
-                _app.stack().push(_app.page(appCore.qmlEnv.generalShiftIsOpened ? _ordersLoader : _shiftLoader))
-            }
-            function onSupportClicked() {
-                _app.openSupport()
-            }
-        }
-
-        // The window answers the support buttons of the loading and PIN pages.
-        Binding {
-            target: _loadingLoader.item
-            property: "supportAvailable"
-            value: true
-            when: _loadingLoader.item !== null
-        }
-
-        Binding {
-            target: _blockLoader.item
-            property: "supportAvailable"
-            value: true
-            when: _blockLoader.item !== null
-        }
-
-        Connections {
-            target: _shiftLoader.item
-
-            function onShiftOpened() {
-                _app.rebuildWith(_app.page(_ordersLoader))
-            }
-            function onGeneralShiftClosed() {
-                _app.rebuildWith(_app.page(_shiftLoader))
-            }
-            function onBackClicked() {
-                _app.back()
-            }
-        }
-
-        Connections {
-            target: _ordersLoader.item
-
-            function onOrderClicked() {
-                if (_app.isOnlyInputPages)
-                    _app.stack().push(_app.page(_menuLoader))
-                else
-                    _app.openOrderFromDeepStack()
-            }
-        }
-
-        // The return page, for the paid order the orders page chose; left once nothing is left to return.
-        Connections {
-            target: _ordersLoader.item
-
-            function onReturnOrderClicked() {
-                _app.stack().push(_app.built(_returnLoader))
-            }
-        }
-
-        Connections {
-            target: _returnLoader.item
-
-            function onReturnFinished() {
-                _app.popTo(_ordersLoader.item)
-            }
-        }
-
-        Connections {
-            target: _menuLoader.item
-
-            function onPaymentClicked() {
-                _app.stack().push(_app.page(_paymentLoader))
-            }
-            function onOrdersEnded() {
-                _app.stack().pop()
-            }
-        }
-
-        // The guests page over the menu page: left once a guest is chosen or the user cancels.
-        Connections {
-            target: _menuLoader.item
-
-            function onClientPageClicked() {
-                _app.stack().push(_app.built(_clientLoader))
-            }
-        }
-
-        Connections {
-            target: _clientLoader.item
-
-            function onClientSelected() {
-                _app.stack().pop()
-            }
-            function onCancelClicked() {
-                _app.stack().pop()
-            }
-        }
-
-        Connections {
-            target: _paymentLoader.item
-
-            function onPaymentFinished() {
-                _app.popTo(_ordersLoader.item)
+            onLoaded: {
+                item.clientSelected.connect(function () { _app.stack().pop() })
+                item.cancelClicked.connect(function () { _app.stack().pop() })
             }
         }
 
@@ -759,9 +679,13 @@ Window {
             }
         }
 
+        // The core's readiness builds the rest of the window; its failures, questions and pushes show.
         Connections {
             target: appCore
 
+            function onReadyChanged() {
+                _app.buildTheRest()
+            }
             function onError(title, message) {
                 _app.showError(title, message)
             }
