@@ -23,6 +23,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -169,10 +170,36 @@ void startRun(QProcess &run, const QProcessEnvironment &environment, const QStri
 // in the folder and free ports for every stand-in.
 struct FirstRun
 {
+    // The ports are let go before the stand-ins listen on them, and another test's server may take one
+    // meanwhile: that stand-in is then missing once the terminal runs. Such a run is ended and the demo
+    // started again in a new folder on other ports; a stand-in missing every time is the case's to tell.
     bool start()
     {
-        build = layOutBuild(dir);
-        const QString home = dir.filePath(QStringLiteral("home"));
+        for (int attempt = 1;; ++attempt) {
+            if (!startOnce())
+                return false;
+            Process terminal;
+            QList<Process> standins;
+            if (!QTest::qWaitFor([&] { return findTerminal(run.processId(), &terminal, &standins); }, 30000)
+                || standins.size() == kStandins || attempt == 3)
+                return true;
+            std::printf("FIGURES: the demo's run lacked %lld of its stand-ins; started again\n",
+                        qint64(kStandins - standins.size()));
+            ::kill(pid_t(-run.processId()), SIGKILL);
+            run.waitForFinished(30000);
+            for (const Process &process : standins + QList<Process>{terminal}) {
+                if (listed(process))
+                    ::kill(pid_t(process.pid), SIGKILL);
+            }
+            dir = std::make_unique<QTemporaryDir>();
+            ports = TestSupport::DemoPorts();
+        }
+    }
+
+    bool startOnce()
+    {
+        build = layOutBuild(*dir);
+        const QString home = dir->filePath(QStringLiteral("home"));
         if (build.isEmpty() || !QDir().mkpath(home + QStringLiteral("/run"))
             || !QFile::setPermissions(home + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
             || !ports.hold())
@@ -182,12 +209,15 @@ struct FirstRun
         environment.remove(QStringLiteral("ZT4_DEVICE_SIM_DIR"));
         ports.releaseAllBut();
         ports.insertInto(environment);
-        log = dir.filePath(QStringLiteral("run.log"));
+        log = dir->filePath(QStringLiteral("run.log"));
         startRun(run, environment, log, {BuildPaths::source("scripts/demo.sh"), build, QStringLiteral("standard")});
         return run.waitForStarted(30000);
     }
 
-    QTemporaryDir dir;
+    // The run's stand-ins: the broker and the nine of this build.
+    static constexpr qsizetype kStandins = 10;
+
+    std::unique_ptr<QTemporaryDir> dir = std::make_unique<QTemporaryDir>();
     QString build;
     TestSupport::DemoPorts ports;
     QProcessEnvironment environment;
@@ -274,7 +304,7 @@ private Q_SLOTS:
 
         // The stand-ins start first; once the terminal runs, every one of them is there.
         QTRY_VERIFY2_WITH_TIMEOUT(findTerminal(runPid, &terminal, &standins), qPrintable(log()), 30000);
-        QVERIFY2(standins.size() == 10, qPrintable(namesOf(standins).join(u' ') + u'\n' + log()));
+        QVERIFY2(standins.size() == FirstRun::kStandins, qPrintable(namesOf(standins).join(u' ') + u'\n' + log()));
         // Ended once it runs: it has signed in to the back office. (Its start loads plugins on
         // several threads at once, where a crash signal's dump can wait forever on the loader.)
         QTRY_VERIFY2_WITH_TIMEOUT(countIn(runLog, "POST /terminal/v1/oauth/token") > 0, qPrintable(log()), 30000);
@@ -314,7 +344,7 @@ private Q_SLOTS:
         QProcess &first = demo.run;
         const QString &firstLog = demo.log;
         const QString &build = demo.build;
-        const QTemporaryDir &dir = demo.dir;
+        const QTemporaryDir &dir = *demo.dir;
         const TestSupport::DemoPorts &ports = demo.ports;
         Process firstTerminal;
         QList<Process> firstStandins;
