@@ -119,8 +119,9 @@ private Q_SLOTS:
         QObject *shownButton = item(button);
         QVERIFY(shownButton);
         QVERIFY(shownButton->property("visible").toBool() || page.isEmpty());
-        QCOMPARE(inWindow(QStringLiteral("_loadingLoader.item.supportAvailable")).toBool(), true);
-        QCOMPARE(inWindow(QStringLiteral("_blockLoader.item.supportAvailable")).toBool(), true);
+        // The stack holds the login, loading and PIN pages.
+        QCOMPARE(inWindow(QStringLiteral("stack().get(1).supportAvailable")).toBool(), true);
+        QCOMPARE(inWindow(QStringLiteral("stack().get(2).supportAvailable")).toBool(), true);
         QVERIFY(QMetaObject::invokeMethod(shownButton, "clicked"));
         QVERIFY(support());
         QTRY_VERIFY_WITH_TIMEOUT(support()->property("opened").toBool(), 30000);
