@@ -51,34 +51,8 @@ Window {
         return _app.rest().getExistingPage(page)
     }
 
-    // Nothing to do before the rest (and its header) is made.
-    function updatePageMenu() {
-        if (_restLoader.item)
-            _restLoader.item.updatePageMenu()
-    }
-
-    function back() {
-        _app.rest().back()
-    }
-
-    function popTo(page) {
-        _app.rest().popTo(page)
-    }
-
-    function openOrderFromDeepStack() {
-        _app.rest().openOrderFromDeepStack()
-    }
-
     function rebuildWith(page) {
         _app.rest().rebuildWith(page)
-    }
-
-    function bindHeader(header) {
-        _app.rest().bindHeader(header)
-    }
-
-    function openSupport() {
-        _app.rest().openSupport()
     }
 
     function openServiceMenu() {
@@ -96,11 +70,6 @@ Window {
             return
         _app.stack()
         _app.rest().buildPages()
-    }
-
-    function letItSnow() {
-        if (_restLoader.item)
-            _restLoader.item.letItSnow()
     }
 
     // Failures the core reports: one dialog per event over the page stack, gone once closed;
@@ -148,7 +117,6 @@ Window {
     title: qsTr("ZENTOR TERMINAL V4")
     color: Theme.colorBackgroundMain
 
-    onAvailablePagesChanged: updatePageMenu()
     onActiveFocusItemChanged: {
         if (appCore.qmlEnv.useVirtualKeyboard && activeFocusItem
                 && (activeFocusItem instanceof TextInput || activeFocusItem instanceof TextEdit))
@@ -164,7 +132,6 @@ Window {
         DpiSettings.parentWidth = Qt.binding(function () { return _app.width })
         UiSettings.contentItem = _content
         Theme.theme = Qt.binding(function () { return appCore.settingsPage.currentTheme })
-        _app.updatePageMenu()
         appCore.mainCompleted(_app)
         appCore.setWindowSize(_app.width, _app.height, DpiSettings.dpi, Screen.orientation)
     }
@@ -184,7 +151,7 @@ Window {
                 _app.rest()
                 _app.firstFrameShown = true
                 _app.buildTheRest()
-                _app.letItSnow()
+                _app.rest().letItSnow()
             })
         }
     }
